@@ -1,0 +1,131 @@
+#include "PresetManager.h"
+
+#include "../processor/DataLocations.h"
+#include "../processor/StateIdentifiers.h"
+
+const juce::String PresetManager::defaultPresetName{"Default"};
+const juce::String PresetManager::presetExtension{"preset"};
+
+juce::File PresetManager::defaultPresetDirectory()
+{
+    return DataLocations::pellinaxFolder();
+}
+
+PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, juce::File directory)
+    : valueTreeState(tree)
+    , presetDirectory(std::move(directory))
+{
+    if (! presetDirectory.exists())
+        presetDirectory.createDirectory(); // a failure shows later as an empty listing
+
+    if (valueTreeState.state.hasProperty(StateIdentifiers::presetName))
+        currentPreset = valueTreeState.state[StateIdentifiers::presetName].toString();
+}
+
+bool PresetManager::isSafePresetName(const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+#if JUCE_WINDOWS
+    if (name.containsAnyOf("/\\:"))
+        return false;
+#else
+    if (name.containsAnyOf("/\\"))
+        return false;
+#endif
+    return ! juce::File::isAbsolutePath(name);
+}
+
+juce::File PresetManager::presetFile(const juce::String& name) const
+{
+    // Built by joining rather than getChildFile, which would treat a leading "~" as home.
+    return juce::File(presetDirectory.getFullPathName() + juce::File::getSeparatorString() + name
+                      + "." + presetExtension);
+}
+
+juce::StringArray PresetManager::getAllPresets() const
+{
+    juce::StringArray names;
+    for (const auto& file :
+         presetDirectory.findChildFiles(juce::File::findFiles, false, "*.preset",
+                                        juce::File::FollowSymlinks::yes))
+        names.add(file.getFileNameWithoutExtension());
+
+    const auto position = names.indexOf(defaultPresetName);
+    if (position > 0)
+    {
+        names.remove(position);
+        names.insert(0, defaultPresetName);
+    }
+    return names;
+}
+
+void PresetManager::savePreset(const juce::String& name)
+{
+    if (isSafePresetName(name))
+    {
+        const auto target = presetFile(name);
+        if (auto xml = valueTreeState.copyState().createXml())
+        {
+            juce::TemporaryFile temporary(target);
+            bool written = false;
+            {
+                juce::FileOutputStream out(temporary.getFile());
+                if (out.openedOk())
+                {
+                    xml->writeTo(out);
+                    out.flush();
+                    written = out.getStatus().wasOk();
+                }
+            }
+            if (written)
+                temporary.overwriteTargetFileWithTemporary();
+        }
+    }
+
+    setCurrentPreset(name);
+}
+
+bool PresetManager::loadPreset(const juce::String& name)
+{
+    if (! isSafePresetName(name))
+        return false;
+
+    const auto file = presetFile(name);
+    if (! file.existsAsFile())
+        return false;
+
+    auto xml = juce::XmlDocument::parse(file);
+    if (xml == nullptr || ! xml->hasTagName(valueTreeState.state.getType().toString()))
+        return false;
+
+    valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
+    setCurrentPreset(name);
+    return true;
+}
+
+void PresetManager::deletePreset(const juce::String& name)
+{
+    if (isSafePresetName(name))
+        if (const auto file = presetFile(name); file.existsAsFile())
+            file.deleteFile();
+
+    setCurrentPreset({});
+}
+
+bool PresetManager::isDefaultPreset(const juce::String& name) const
+{
+    return name == defaultPresetName;
+}
+
+juce::String PresetManager::getCurrentPreset() const
+{
+    const juce::ScopedLock lock(currentPresetLock);
+    return currentPreset;
+}
+
+void PresetManager::setCurrentPreset(juce::String name)
+{
+    const juce::ScopedLock lock(currentPresetLock);
+    currentPreset = std::move(name);
+}

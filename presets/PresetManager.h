@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Named presets: one XML file per preset in the preset folder, holding the parameter tree and
+    the three layers' sample file names.
+
+    Threads: listing, saving, loading and deleting run on the message thread. The current
+    name is guarded, because hosts may save or restore the plug-in's state on other threads. */
+class PresetManager
+{
+public:
+    static const juce::String defaultPresetName; // "Default"
+    static const juce::String presetExtension;   // "preset"
+
+    /** Uses the given folder for the preset files (by default the "Pellinax" folder), and
+        creates it when it is missing. */
+    explicit PresetManager(juce::AudioProcessorValueTreeState& valueTreeState,
+                           juce::File presetDirectory = defaultPresetDirectory());
+
+    static juce::File defaultPresetDirectory();
+
+    /** The names of all presets in the folder, "Default" first, the rest in folder order. */
+    juce::StringArray getAllPresets() const;
+
+    /** Writes the tree to the preset file of that name, replacing any file of that name, and
+        makes the name current. An unsafe name (see isSafePresetName) writes nothing. */
+    void savePreset(const juce::String& name);
+
+    /** Replaces the whole tree with the preset file of that name and makes the name current.
+        Returns false, changing nothing, when the name is unsafe, the file is missing or
+        unreadable, or its root is not the tree's type. */
+    bool loadPreset(const juce::String& name);
+
+    /** Deletes the preset file of that name; the current name becomes empty. An unsafe name
+        deletes nothing. */
+    void deletePreset(const juce::String& name);
+
+    /** True for exactly "Default" (case-sensitive). */
+    bool isDefaultPreset(const juce::String& name) const;
+
+    juce::String getCurrentPreset() const;
+    void setCurrentPreset(juce::String name);
+
+    /** A name is safe when it addresses a file directly inside the preset folder: not empty,
+        not "." or "..", no path separator, not an absolute path. */
+    static bool isSafePresetName(const juce::String& name);
+
+    const juce::File& getPresetDirectory() const noexcept { return presetDirectory; }
+
+private:
+    juce::File presetFile(const juce::String& name) const;
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    const juce::File presetDirectory;
+    juce::String currentPreset;
+    mutable juce::CriticalSection currentPresetLock;
+
+    JUCE_DECLARE_NON_COPYABLE(PresetManager)
+};

@@ -1,0 +1,284 @@
+#include "HitEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+namespace
+{
+double decibelsToGain(float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow(10.0, 0.05 * static_cast<double>(decibels)) : 0.0;
+}
+
+float semitonesToRatio(float semitones) noexcept
+{
+    return std::pow(10.0f, 0.025f * semitones);
+}
+
+float envelopeTimeMs(float value) noexcept
+{
+    return static_cast<float>(std::pow(1001.0, static_cast<double>(value)) - 1.0);
+}
+
+void mapFilter(StereoFilterSet& filters, float knob, CachedMapping<bool>& cache) noexcept
+{
+    cache.get(knob, [&filters](float v) {
+        setFilterFromKnob(filters, static_cast<double>(v));
+        return true;
+    });
+}
+} // namespace
+
+HitEngine::HitEngine()
+{
+    setSampleRate(44100.0);
+}
+
+void HitEngine::setSampleRate(double rate) noexcept
+{
+    for (auto& layer : layers)
+        layer.setSampleRate(rate);
+    filters.setSampleRate(rate);
+    envelope.sampleRate = static_cast<float>(rate);
+}
+
+void HitEngine::applyEnvelope(HitEnvelope& target, const EngineSettings::Slot& slot,
+                              SlotMappings& cache) noexcept
+{
+    target.attackMs = cache.attack.get(slot.attack, envelopeTimeMs);
+    target.decayMs = cache.decay.get(slot.decay, envelopeTimeMs);
+    target.sustain = slot.sustain;
+    target.releaseMs = cache.release.get(slot.release, envelopeTimeMs);
+}
+
+void HitEngine::applySettings(const EngineSettings& settings) noexcept
+{
+    sequential = settings.cut;
+
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        auto& layer = layers[n];
+        const auto& slot = settings.slots[n];
+        mapFilter(layer.filters, slot.filter, mappings[n].filter);
+        layer.gain = mappings[n].gain.get(slot.gain, decibelsToGain);
+        layer.pitchRatio = mappings[n].pitch.get(slot.pitch, semitonesToRatio);
+        layer.active = slot.active;
+    }
+
+    const auto& combined = settings.slots[3];
+    enabled = combined.active;
+    const float masterPitch = mappings[3].pitch.get(combined.pitch, semitonesToRatio);
+    for (auto& layer : layers)
+        layer.masterPitchRatio = masterPitch;
+    gain = mappings[3].gain.get(combined.gain, decibelsToGain);
+    mapFilter(filters, combined.filter, mappings[3].filter);
+
+    std::uint64_t sum = 0, longest = 0;
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        applyEnvelope(layers[n].envelope, settings.slots[n], mappings[n]);
+        const auto length = layers[n].currentLength();
+        layers[n].envelope.lengthSamples = length;
+        sum += length;
+        longest = length > longest ? length : longest;
+    }
+
+    applyEnvelope(envelope, combined, mappings[3]);
+    phaseInvert = settings.phaseInvert;
+    reverse = settings.reverse;
+    envelope.lengthSamples = sequential ? sum : longest;
+    pitchTracking = settings.pitchTracking;
+}
+
+void HitEngine::triggerHit() noexcept
+{
+    noteOnPending.store(true, std::memory_order_release);
+    playing.store(true, std::memory_order_release);
+}
+
+void HitEngine::startOfflineRender() noexcept
+{
+    for (auto& layer : layers)
+    {
+        layer.position = 0.0f;
+        layer.startOffset = 0;
+    }
+    playing.store(true, std::memory_order_release);
+    sampleCounter = 0;
+    sequenceStarted = false;
+}
+
+void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const int lastIndex = numSamples > 0 ? numSamples - 1 : 0;
+
+    // Raw bytes are inspected in place: building MidiMessage objects could allocate for
+    // long system-exclusive events.
+    for (const auto event : midi)
+    {
+        const auto* data = event.data;
+        const bool noteOn = event.numBytes >= 3 && (data[0] & 0xf0) == 0x90 && data[2] > 0;
+
+        if (! noteOn)
+        {
+            for (auto& layer : layers)
+                layer.startOffset = 0;
+            continue;
+        }
+
+        const int offset = juce::jlimit(0, lastIndex, event.samplePosition);
+        const float key = pitchTracking ? std::pow(2.0f, static_cast<float>(data[1] - 60) / 12.0f)
+                                        : 1.0f;
+        for (auto& layer : layers)
+        {
+            layer.startOffset = offset;
+            layer.keyRatio = key;
+        }
+        noteOnPending.store(true, std::memory_order_release);
+        sampleCounter = 0;
+        playing.store(true, std::memory_order_release);
+        midiNoteOnThisBlock = true;
+    }
+}
+
+void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noexcept
+{
+    if (! enabled)
+        return;
+
+    midiNoteOnThisBlock = false;
+    handleMidi(midi, out.numSamples);
+
+    if (noteOnPending.exchange(false, std::memory_order_acq_rel))
+    {
+        sampleCounter = 0;
+        sequenceStarted = false;
+        for (auto& layer : layers)
+        {
+            // A hit triggered without MIDI starts at the block's first sample.
+            if (! midiNoteOnThisBlock)
+                layer.startOffset = 0;
+            if (layer.active)
+                layer.position = 0.0f;
+        }
+        // Re-asserted here so that a trigger arriving while the previous hit ended in the
+        // last block is never rendered as an audition.
+        playing.store(true, std::memory_order_release);
+    }
+
+    const bool hitSounding = playing.load(std::memory_order_acquire);
+    renderLayers(out, hitSounding);
+
+    if (hitSounding)
+        renderCombinedStage(out);
+
+    bool allIdle = true;
+    for (const auto& layer : layers)
+        allIdle = allIdle && layer.position == -1.0f;
+
+    if (allIdle)
+    {
+        playing.store(false, std::memory_order_release);
+        sampleCounter = 0;
+    }
+}
+
+void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
+{
+    bool blockFull = false;
+    bool follows = false;
+    int followStart = 0;
+
+    for (auto& layer : layers)
+    {
+        if (! layer.active)
+            continue;
+
+        if (! hitSounding)
+            layer.renderAudition(out);
+        else if (! sequential)
+            layer.renderTriggered(out, reverse);
+        else if (! blockFull)
+            renderSequentialLayer(layer, out, blockFull, follows, followStart);
+    }
+}
+
+void HitEngine::renderSequentialLayer(LayerVoice& layer, const BlockOutput& out, bool& blockFull,
+                                      bool& follows, int& followStart) noexcept
+{
+    if (layer.position < 0.0f)
+        return;
+
+    layer.beginRender();
+
+    int i = layer.startOffset;
+    if (follows)
+        i = followStart; // continue on the last sample of the layer before
+    else if (sequenceStarted)
+        i = 0; // an earlier layer of this hit ended in an earlier block
+
+    if (i >= out.numSamples)
+        return;
+
+    sequenceStarted = true;
+    layer.prepareBlock();
+    const float step = layer.triggeredStep();
+    const int start = i;
+
+    for (;;)
+    {
+        layer.startOffset = 0;
+
+        if (! layer.canRead())
+        {
+            layer.position = -1.0f;
+            follows = true;
+            // The next layer shares this layer's last sample; if this layer rendered nothing
+            // in the block, the next one starts where this one would have started.
+            followStart = i > start ? i - 1 : i;
+            return;
+        }
+
+        layer.renderSample(out, i, reverse);
+        layer.position = step + layer.position;
+
+        if (++i >= out.numSamples)
+        {
+            blockFull = true;
+            return;
+        }
+    }
+}
+
+void HitEngine::renderCombinedStage(const BlockOutput& out) noexcept
+{
+    const auto& coefficients = filters.blockCoefficients();
+    const auto& highPass = coefficients.highPass;
+    const auto& lowPass = coefficients.lowPass;
+    const double sign = phaseInvert ? -1.0 : 1.0;
+    HitEnvelopeTracker tracker;
+    tracker.begin(envelope);
+
+    for (int i = 0; i < out.numSamples; ++i)
+    {
+        if (sampleCounter >= envelope.lengthSamples)
+            continue;
+
+        const double e = tracker.next(static_cast<float>(sampleCounter));
+
+        const double xl = static_cast<double>(out.left[i]) * gain;
+        const double hl = xl - filters.highPassLeft.lowPass(xl, highPass);
+        out.left[i] = static_cast<float>(e * filters.lowPassLeft.lowPass(hl, lowPass) * sign);
+
+        if (out.right != nullptr)
+        {
+            const double xr = static_cast<double>(out.right[i]) * gain;
+            const double hr = xr - filters.highPassRight.lowPass(xr, highPass);
+            out.right[i] =
+                static_cast<float>(e * filters.lowPassRight.lowPass(hr, lowPass) * sign);
+        }
+
+        ++sampleCounter;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "CachedMapping.h"
+#include "EngineSettings.h"
+#include "HitEnvelope.h"
+#include "LayerVoice.h"
+#include "OnePoleFilter.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace juce
+{
+class MidiBuffer;
+}
+
+/** Renders the drum hit: reads the block's MIDI, renders the three layers (together, one
+    after another in cut mode, or on their own as an audition) and shapes their sum in the
+    combined stage.
+
+    Threads: render and applySettings run on the audio thread (or in an offline render while
+    the host's processing is suspended); triggerHit may be called from the message thread;
+    startOfflineRender only while processing is suspended. No lock, no allocation. */
+class HitEngine
+{
+public:
+    HitEngine();
+
+    /** Copies one block's parameter values into the engine and its layers. */
+    void applySettings(const EngineSettings& settings) noexcept;
+
+    /** Sets the rate of every envelope and filter (the host's rate). */
+    void setSampleRate(double rate) noexcept;
+
+    /** Renders one block, adding into out. midiData is read and left unchanged. */
+    void render(const BlockOutput& out, const juce::MidiBuffer& midi) noexcept;
+
+    /** Plays the whole hit from its start in the next block, as a note-on would. */
+    void triggerHit() noexcept;
+
+    /** Sets every layer, active or not, to its start and starts the hit, for rendering the
+        whole hit into a buffer. */
+    void startOfflineRender() noexcept;
+
+    bool isPlaying() const noexcept { return playing.load(std::memory_order_acquire); }
+
+    bool reverse = false;
+    bool pitchTracking = false;
+    bool sequential = false;
+    std::array<LayerVoice, 3> layers;
+    bool enabled = false;
+    StereoFilterSet filters;
+    double gain = 0.0;
+    HitEnvelope envelope;
+    std::uint64_t sampleCounter = 0;
+    bool phaseInvert = false;
+
+private:
+    std::atomic<bool> noteOnPending{false};
+    std::atomic<bool> playing{false};
+
+    // True once a layer of the current cut-mode hit has begun; later layers then start where
+    // the one before them stopped, never at a start offset they still hold.
+    bool sequenceStarted = false;
+
+    // True when this block's MIDI held a note-on (its offset then counts for the new hit).
+    bool midiNoteOnThisBlock = false;
+
+    struct SlotMappings
+    {
+        CachedMapping<double> gain;
+        CachedMapping<float> pitch;
+        CachedMapping<float> attack, decay, release;
+        CachedMapping<bool> filter; // the knob is mapped into the filter set only on change
+    };
+    std::array<SlotMappings, 4> mappings;
+
+    void handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcept;
+    void renderLayers(const BlockOutput& out, bool hitSounding) noexcept;
+    void renderSequentialLayer(LayerVoice& layer, const BlockOutput& out, bool& blockFull,
+                               bool& follows, int& followStart) noexcept;
+    void renderCombinedStage(const BlockOutput& out) noexcept;
+    void applyEnvelope(HitEnvelope& target, const EngineSettings::Slot& slot,
+                       SlotMappings& cache) noexcept;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+/** Attack, decay/sustain and release over the length of a sound, evaluated at a position in
+    frames. A layer evaluates it at its read position, the combined stage at the number of
+    output samples since the hit began. */
+struct HitEnvelope
+{
+    float attackMs = 0.0f;
+    float decayMs = 0.0f;
+    float sustain = 0.0f;
+    float releaseMs = 0.0f;
+    std::uint64_t lengthSamples = 0;
+    float sampleRate = 44100.0f;
+
+    /** The envelope gain at position x, computed directly from the curve formulas. */
+    float valueAt(float x) const noexcept;
+};
+
+/** Evaluates a HitEnvelope at a rising sequence of positions without an exponential per call.
+
+    Each stage is an exponential in the position, so the tracker keeps the stage's exponential
+    and multiplies it by exp(rate * delta) as the position moves on. The factor is recomputed
+    only when the distance between two positions changes, which for a constant read step
+    happens a handful of times per block. The exponential is recomputed exactly whenever a
+    stage begins and at every block start (begin), so rounding cannot accumulate. */
+class HitEnvelopeTracker
+{
+public:
+    /** Takes the envelope's settings for the coming block; call at every block start. */
+    void begin(const HitEnvelope& envelope) noexcept;
+
+    /** The envelope at x. Successive calls within a block must not move backwards. */
+    float next(float x) noexcept;
+
+private:
+    enum class Stage
+    {
+        none,
+        attack,
+        decay,
+        release
+    };
+
+    void enterStage(Stage stage, float x) noexcept;
+    float valueFromRamp() const noexcept;
+
+    float attackFrames = 0.0f, decayFrames = 0.0f, releaseFrames = 0.0f, length = 0.0f;
+    float sustain = 0.0f;
+    double releaseOffset = 0.0; // releaseMs * rate / 1000, the release's start relative to L
+    bool hasRelease = false;
+
+    Stage stage = Stage::none;
+    double ramp = 0.0;     // exp(rate * (x - origin)) of the current stage
+    double rate = 0.0;     // exponent per frame of the current stage
+    float lastX = 0.0f;    // position of the last evaluation
+    float lastDelta = -1.0f;
+    double factor = 1.0;   // exp(rate * lastDelta)
+};

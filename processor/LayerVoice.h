@@ -1,0 +1,131 @@
+#pragma once
+
+#include "HitEnvelope.h"
+#include "OnePoleFilter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+/** Where a block is rendered: the output's first channel and, for a stereo output, its second
+    (null for a one-channel output, whose right-hand chain is then skipped). */
+struct BlockOutput
+{
+    float* left = nullptr;
+    float* right = nullptr;
+    int numSamples = 0;
+};
+
+/** Plays one sample layer: two channels of sample data, a fractional read position, a
+    pitch step, gain, a high-pass and a low-pass per channel and an envelope.
+
+    Threads: submitBuffers, handInQueued and requestRestart belong to the message thread;
+    everything else is called by the HitEngine on the audio thread (or by an offline render
+    while the host's processing is suspended). The audio thread never allocates or frees:
+    new data reach it as a pending pair whose storage it exchanges with the current pair. */
+class LayerVoice
+{
+public:
+    using Samples = std::vector<float>;
+
+    /** The smallest read step of a hit. Low pitch settings and a low played note can make the
+        summed step zero or negative; this floor (four octaves down) keeps the layer moving
+        forwards so that it still ends. */
+    static constexpr float minimumStep = 1.0f / 16.0f;
+
+    // --- Message thread -------------------------------------------------------------------
+
+    /** Hands new sample data to the voice; restart asks for the layer to be heard at once.
+
+        When the previous pair has not been taken by the audio thread yet, the new pair waits
+        on the message thread's side (replacing any older waiting pair) and is handed in by a
+        later submitBuffers or handInQueued once the audio thread has taken the previous one.
+        Never blocks; old data are freed here, never on the audio thread. */
+    void submitBuffers(Samples left, Samples right, bool restart);
+
+    /** Hands in a waiting pair if the audio thread has taken the previous one. Returns true
+        when nothing is left waiting. Call regularly from the message thread. */
+    bool handInQueued();
+
+    /** True while a pair waits on the message thread's side. */
+    bool hasQueuedBuffers() const noexcept { return queued; }
+
+    /** Restarts the layer from its first frame at its next render (an audition when no hit
+        sounds). */
+    void requestRestart() noexcept { restartRequested.store(true, std::memory_order_release); }
+
+    // --- Audio thread ---------------------------------------------------------------------
+
+    /** Block preamble: takes a restart request (when active) and swaps in a pending pair. */
+    void beginRender() noexcept;
+
+    /** Computes the per-block filter coefficients and envelope state; call once per block
+        before rendering samples. */
+    void prepareBlock() noexcept;
+
+    /** Renders this block of a triggered hit in parallel mode. */
+    void renderTriggered(const BlockOutput& out, bool reverse) noexcept;
+
+    /** Renders this block of an audition (no hit sounding): the layer's own pitch only, never
+        reversed. */
+    void renderAudition(const BlockOutput& out) noexcept;
+
+    /** True when the current pair holds a frame after position, so the position can be read. */
+    bool canRead() const noexcept
+    {
+        const auto next = static_cast<double>(position) + 1.0;
+        return static_cast<double>(currentLeft.size()) > next
+               && static_cast<double>(currentRight.size()) > next;
+    }
+
+    /** The per-sample chain at the current position into output index i: read, gain,
+        high-pass, low-pass, envelope, added to the output. */
+    void renderSample(const BlockOutput& out, int i, bool reverse) noexcept;
+
+    /** The step of a triggered hit: the three ratios' excesses over 1, summed, floored. */
+    float triggeredStep() const noexcept;
+
+    /** Linear-interpolated read of one channel at x, mirrored when reverse is set. */
+    static float readSample(const Samples& data, float x, bool reverse) noexcept;
+
+    /** The smaller of the two current channel sizes: the length the envelope spans. */
+    std::uint64_t currentLength() const noexcept
+    {
+        return currentLeft.size() < currentRight.size() ? currentLeft.size() : currentRight.size();
+    }
+
+    std::size_t currentLeftSize() const noexcept { return currentLeft.size(); }
+
+    void setSampleRate(double rate) noexcept
+    {
+        filters.setSampleRate(rate);
+        envelope.sampleRate = static_cast<float>(rate);
+    }
+
+    // Fields set by the engine every block, or by the offline render while suspended.
+    float position = -1.0f;
+    float pitchRatio = 0.0f;
+    float masterPitchRatio = 1.0f;
+    float keyRatio = 1.0f;
+    bool active = false;
+    StereoFilterSet filters;
+    double gain = 0.0;
+    HitEnvelope envelope;
+    std::int32_t startOffset = 0;
+
+private:
+    std::atomic<bool> restartRequested{false};
+    Samples pendingLeft, currentLeft, pendingRight, currentRight;
+    std::atomic<bool> swapPending{false};
+
+    // Message-thread side: the newest pair, waiting while the previous one is still pending.
+    Samples queuedLeft, queuedRight;
+    bool queued = false;
+    bool queuedRestart = false;
+
+    // Per-block state computed by prepareBlock.
+    StereoFilterSet::BlockCoefficients coefficients;
+    HitEnvelopeTracker envelopeTracker;
+
+    void render(const BlockOutput& out, bool triggered, bool reverse) noexcept;
+};

@@ -1,0 +1,79 @@
+#include "ParameterLayout.h"
+
+#include "ParameterIds.h"
+#include "ParameterText.h"
+
+namespace
+{
+using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+using FloatText = std::function<juce::String(float, int)>;
+
+void addFloat(Layout& layout, const juce::String& id, juce::NormalisableRange<float> range,
+              float defaultValue, FloatText text = nullptr)
+{
+    auto attributes = juce::AudioParameterFloatAttributes();
+    if (text != nullptr)
+        attributes = attributes.withStringFromValueFunction(std::move(text));
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id}, id, range,
+                                                           defaultValue, attributes));
+}
+
+void addBool(Layout& layout, const juce::String& id, bool defaultValue)
+{
+    layout.add(std::make_unique<juce::AudioParameterBool>(juce::ParameterID{id}, id, defaultValue));
+}
+
+void addStepTime(Layout& layout, const juce::String& id)
+{
+    auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction(
+        [](int step, int) { return ParameterText::stepTime(step); });
+    layout.add(
+        std::make_unique<juce::AudioParameterInt>(juce::ParameterID{id}, id, 0, 4, 0, attributes));
+}
+
+template <typename AddOne>
+void forSlots(int count, const char* family, AddOne&& addOne)
+{
+    for (int n = 1; n <= count; ++n)
+        addOne(ParameterIds::slot(family, n));
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    namespace ids = ParameterIds;
+    using Range = juce::NormalisableRange<float>;
+    const auto attackReleaseText = [](float v, int) { return ParameterText::attackReleaseTime(v); };
+    const auto decayText = [](float v, int) { return ParameterText::decayTime(v); };
+    const auto decibelText = [](float v, int) { return ParameterText::decibels(v); };
+
+    Layout layout;
+    const int slots = ids::numSlots;
+    const int layers = ids::numLayers;
+
+    forSlots(slots, ids::attack,
+             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, attackReleaseText); });
+    forSlots(slots, ids::decay,
+             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, decayText); });
+    forSlots(slots, ids::sustain, [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 1.0f); });
+    forSlots(slots, ids::release,
+             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, attackReleaseText); });
+    forSlots(slots, ids::filter,
+             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f, 0.01f), 0.5f); });
+    forSlots(slots, ids::pitch,
+             [&](auto id) { addFloat(layout, id, Range(-12.0f, 12.0f, 0.01f), 0.0f); });
+    forSlots(slots, ids::gain, [&](auto id) {
+        addFloat(layout, id, Range(-24.0f, 24.0f, 0.01f), 0.0f, decibelText);
+    });
+    forSlots(slots, ids::phaseInvert, [&](auto id) { addBool(layout, id, false); });
+    forSlots(slots, ids::reverse, [&](auto id) { addBool(layout, id, false); });
+    forSlots(slots, ids::active, [&](auto id) { addBool(layout, id, true); });
+    forSlots(layers, ids::holdFolder, [&](auto id) { addBool(layout, id, false); });
+    forSlots(layers, ids::lock, [&](auto id) { addBool(layout, id, true); });
+    addStepTime(layout, ids::compress);
+    addStepTime(layout, ids::reverb);
+    addFloat(layout, ids::masterGain, Range(0.0f, 10.0f, 0.01f), 5.0f);
+    addBool(layout, ids::pitchTracking, false);
+    addBool(layout, ids::cut, false);
+    return layout;
+}

@@ -1,0 +1,108 @@
+#include "PluginProcessor.h"
+
+#include "ParameterLayout.h"
+#include "ProcessorState.h"
+
+#include <cmath>
+
+AudioPluginAudioProcessor::AudioPluginAudioProcessor()
+    : AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters(*this, nullptr, "op", createParameterLayout())
+    , presetManager(parameters)
+{
+    ProcessorState::seedParameterOrder(parameters, *this);
+    raw = RawParameters::fetch(parameters);
+}
+
+AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+
+const juce::String AudioPluginAudioProcessor::getName() const
+{
+    return "Pellinax";
+}
+
+void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    // The engine picks the new rate up at the start of its next block, on its own thread.
+    if (sampleRate > 0.0)
+        hostSampleRate.store(sampleRate);
+}
+
+void AudioPluginAudioProcessor::releaseResources() {}
+
+bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    if (! layouts.inputBuses.isEmpty())
+        return false;
+
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+    applyMasterGainAndPublishLevels(buffer);
+}
+
+void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
+    juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int channels = buffer.getNumChannels();
+    const int samples = buffer.getNumSamples();
+
+    const float decibels = raw.masterGain->load(std::memory_order_relaxed) * 0.1f * 24.0f - 12.0f;
+    const float gain = decibels > -100.0f ? std::pow(10.0f, 0.05f * decibels) : 0.0f;
+    for (int channel = 0; channel < channels; ++channel)
+        buffer.applyGain(channel, 0, samples, gain);
+
+    const float left = channels > 0 ? buffer.getMagnitude(0, 0, samples) : 0.0f;
+    const float right = channels > 1 ? buffer.getMagnitude(1, 0, samples) : left;
+    levelLeft.store(left);
+    levelRight.store(right);
+}
+
+void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    ProcessorState::FileNames names;
+    for (int n = 0; n < 3; ++n)
+        names[static_cast<std::size_t>(n)] = getSelectedFileName(n);
+
+    if (auto xml = ProcessorState::createXml(parameters, presetManager.getCurrentPreset(), names))
+        copyXmlToBinary(*xml, destData);
+}
+
+void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto restored = ProcessorState::readStrings(parameters, *xml);
+    if (! restored)
+        return;
+
+    if (restored->presetName)
+        presetManager.setCurrentPreset(*restored->presetName);
+    for (int n = 0; n < 3; ++n)
+        setSelectedFileName(n, restored->fileNames[static_cast<std::size_t>(n)]);
+    ProcessorState::replaceParameters(parameters, *xml);
+}
+
+juce::String AudioPluginAudioProcessor::getSelectedFileName(int layer) const
+{
+    const juce::ScopedLock lock(selectedFileNamesLock);
+    return selectedFileNames[static_cast<std::size_t>(layer)];
+}
+
+void AudioPluginAudioProcessor::setSelectedFileName(int layer, const juce::String& name)
+{
+    const juce::ScopedLock lock(selectedFileNamesLock);
+    selectedFileNames[static_cast<std::size_t>(layer)] = name;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new AudioPluginAudioProcessor();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "HitEngine.h"
+#include "RawParameters.h"
+#include "../presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+/** The plug-in instance: buses, parameters, the hit engine, the published output levels,
+    the host's rate, the three layers' sample file names and the preset manager. */
+class AudioPluginAudioProcessor : public juce::AudioProcessor
+{
+public:
+    AudioPluginAudioProcessor();
+    ~AudioPluginAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override; // defined with the editor
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    /** The sample file name (with extension, without folder) of layer 0, 1 or 2. */
+    juce::String getSelectedFileName(int layer) const;
+    void setSelectedFileName(int layer, const juce::String& name);
+
+    juce::AudioProcessorValueTreeState parameters;
+    std::atomic<float> levelLeft{0.0f}, levelRight{0.0f};
+
+private:
+    RawParameters raw;
+
+public:
+    HitEngine engine;
+    std::atomic<double> hostSampleRate{44100.0};
+
+private:
+    std::array<juce::String, 3> selectedFileNames;
+    mutable juce::CriticalSection selectedFileNamesLock;
+
+public:
+    PresetManager presetManager;
+
+private:
+    double engineSampleRate = 44100.0; // the rate last applied to the engine (audio thread)
+
+    void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)
+};

@@ -1,0 +1,60 @@
+#include "ProcessorState.h"
+
+#include "StateIdentifiers.h"
+
+namespace ProcessorState
+{
+std::unique_ptr<juce::XmlElement> createXml(juce::AudioProcessorValueTreeState& parameters,
+                                            const juce::String& presetName,
+                                            const FileNames& fileNames)
+{
+    auto tree = parameters.copyState();
+    tree.setProperty(StateIdentifiers::presetName, presetName, nullptr);
+    for (std::size_t n = 0; n < fileNames.size(); ++n)
+        tree.setProperty(StateIdentifiers::selectedFile[n], fileNames[n], nullptr);
+    return tree.createXml();
+}
+
+std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& parameters,
+                                   const juce::XmlElement& xml)
+{
+    if (! xml.hasTagName(parameters.state.getType().toString()))
+        return std::nullopt;
+
+    const auto tree = juce::ValueTree::fromXml(xml);
+    if (! tree.isValid())
+        return std::nullopt;
+
+    Strings strings;
+    if (tree.hasProperty(StateIdentifiers::presetName))
+        strings.presetName = tree[StateIdentifiers::presetName].toString();
+    for (std::size_t n = 0; n < strings.fileNames.size(); ++n)
+        strings.fileNames[n] = tree[StateIdentifiers::selectedFile[n]].toString();
+    return strings;
+}
+
+void replaceParameters(juce::AudioProcessorValueTreeState& parameters,
+                       const juce::XmlElement& xml)
+{
+    parameters.replaceState(juce::ValueTree::fromXml(xml));
+}
+
+void seedParameterOrder(juce::AudioProcessorValueTreeState& parameters,
+                        const juce::AudioProcessor& processor)
+{
+    static const juce::Identifier param{"PARAM"}, id{"id"}, value{"value"};
+
+    juce::ValueTree seeded(parameters.state.getType());
+    for (auto* parameter : processor.getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+        {
+            juce::ValueTree child(param);
+            child.setProperty(id, ranged->getParameterID(), nullptr);
+            child.setProperty(value, ranged->convertFrom0to1(ranged->getDefaultValue()), nullptr);
+            seeded.appendChild(child, nullptr);
+        }
+    }
+    parameters.replaceState(seeded);
+}
+} // namespace ProcessorState

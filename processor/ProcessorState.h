@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <optional>
+
+/** The plug-in's saved state: the parameter tree as XML with root "op", one "PARAM" child per
+    parameter, and the root attributes "presetName" and "selectedFile1" to "selectedFile3". */
+namespace ProcessorState
+{
+using FileNames = std::array<juce::String, 3>;
+
+/** The state document for the tree's current values. The live tree is not changed: the four
+    attributes are set on a copy, keeping the places of those the tree already carries. */
+std::unique_ptr<juce::XmlElement> createXml(juce::AudioProcessorValueTreeState& parameters,
+                                            const juce::String& presetName,
+                                            const FileNames& fileNames);
+
+/** What a state document carries besides the parameters. */
+struct Strings
+{
+    std::optional<juce::String> presetName; // absent when the document has no such attribute
+    FileNames fileNames;                    // empty for a missing attribute
+};
+
+/** The strings of a state document, or nothing when its root is not the tree's type. */
+std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& parameters,
+                                   const juce::XmlElement& xml);
+
+/** Makes the document the whole parameter tree: every parameter takes its value from its
+    "PARAM" child and the root's attributes become the live tree's properties. */
+void replaceParameters(juce::AudioProcessorValueTreeState& parameters,
+                       const juce::XmlElement& xml);
+
+/** Puts one "PARAM" child per parameter, at its default, into the tree in the processor's
+    parameter order, so that saved states and presets list the parameters in that order. */
+void seedParameterOrder(juce::AudioProcessorValueTreeState& parameters,
+                        const juce::AudioProcessor& processor);
+} // namespace ProcessorState

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+/** The root attributes that the host state and the preset files carry besides the
+    parameters: the current preset's name and the file names of the three layers' samples. */
+namespace StateIdentifiers
+{
+inline const juce::Identifier presetName{"presetName"};
+inline const std::array<juce::Identifier, 3> selectedFile{
+    juce::Identifier{"selectedFile1"}, juce::Identifier{"selectedFile2"},
+    juce::Identifier{"selectedFile3"}};
+} // namespace StateIdentifiers

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** Loading a VST3 bundle through JUCE's VST3 hosting, the path a DAW takes, and driving it
+    without a display. Call on the message thread. */
+namespace PluginHosting
+{
+/** Loads the first plug-in of the bundle, prepared for the given rate and block size. Returns
+    null and sets error when the bundle cannot be scanned or instantiated. */
+std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double sampleRate,
+                                                int blockSize, juce::String& error);
+
+/** The plug-in's identity, buses, accepted layouts and every parameter with its text. */
+juce::String describe(juce::AudioPluginInstance& plugin);
+
+/** The main output layouts the plug-in accepts, among mono, stereo and 5.1. */
+juce::StringArray acceptedOutputLayouts(juce::AudioPluginInstance& plugin);
+
+struct RenderOptions
+{
+    int note = 60;
+    int velocity = 100;
+    double seconds = 2.0;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+};
+
+/** Plays one note from the first sample and renders the given length, block by block. */
+juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin,
+                                    const RenderOptions& options);
+
+/** The state the plug-in itself wrote (its component state), taken out of the host's wrapper
+    around it; empty when the wrapper holds none. */
+juce::MemoryBlock componentState(const juce::MemoryBlock& hostState);
+
+/** A host wrapper around a component state, as the hosting code restores it. */
+juce::MemoryBlock hostStateFor(const juce::MemoryBlock& componentStateData);
+
+/** Sets a parameter from text in its own units (as typed into a host), returning false when
+    no parameter has that name. */
+bool setParameterFromText(juce::AudioPluginInstance& plugin, const juce::String& name,
+                          const juce::String& text);
+
+/** Lets the hosting code deliver queued parameter changes and messages. */
+void pumpMessages(int milliseconds = 20);
+} // namespace PluginHosting
