@@ -26,14 +26,12 @@ bool PresetManager::isSafePresetName(const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == "..")
         return false;
+    // Every absolute path holds a separator, or on Windows a drive colon.
 #if JUCE_WINDOWS
-    if (name.containsAnyOf("/\\:"))
-        return false;
+    return ! name.containsAnyOf("/\\:");
 #else
-    if (name.containsAnyOf("/\\"))
-        return false;
+    return ! name.containsAnyOf("/\\");
 #endif
-    return ! juce::File::isAbsolutePath(name);
 }
 
 juce::File PresetManager::presetFile(const juce::String& name) const
@@ -45,19 +43,28 @@ juce::File PresetManager::presetFile(const juce::String& name) const
 
 juce::StringArray PresetManager::getAllPresets() const
 {
+    // The folder search matches without regard to case on every system; filter again by the
+    // system's own rule, so that every listed name can be loaded back.
+    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
     juce::StringArray names;
     for (const auto& file :
          presetDirectory.findChildFiles(juce::File::findFiles, false, "*.preset",
                                         juce::File::FollowSymlinks::yes))
-        names.add(file.getFileNameWithoutExtension());
+        if (file.getFileName().matchesWildcard("*.preset", ignoreCase))
+            names.add(file.getFileNameWithoutExtension());
 
+    moveDefaultToFront(names);
+    return names;
+}
+
+void PresetManager::moveDefaultToFront(juce::StringArray& names)
+{
     const auto position = names.indexOf(defaultPresetName);
     if (position > 0)
     {
         names.remove(position);
         names.insert(0, defaultPresetName);
     }
-    return names;
 }
 
 void PresetManager::savePreset(const juce::String& name)

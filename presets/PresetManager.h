@@ -43,10 +43,13 @@ public:
     void setCurrentPreset(juce::String name);
 
     /** A name is safe when it addresses a file directly inside the preset folder: not empty,
-        not "." or "..", no path separator, not an absolute path. */
+        not "." or "..", no path separator (so never an absolute path). */
     static bool isSafePresetName(const juce::String& name);
 
     const juce::File& getPresetDirectory() const noexcept { return presetDirectory; }
+
+    /** Moves the first "Default" to the front, keeping the order of the other names. */
+    static void moveDefaultToFront(juce::StringArray& names);
 
 private:
     juce::File presetFile(const juce::String& name) const;

@@ -1,0 +1,195 @@
+// The real VST3 bundle, loaded through JUCE's VST3 hosting code as a DAW loads it.
+
+#include "PluginHosting.h"
+#include "Vst3Factory.h"
+#include "tests/support/ExpectedParameters.h"
+#include "tests/support/JucePrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::File bundle{PELLINAX_TEST_BUNDLE};
+
+std::unique_ptr<juce::AudioPluginInstance> loadBundle(double rate = 48000.0, int block = 512)
+{
+    juce::String error;
+    auto plugin = PluginHosting::load(bundle, rate, block, error);
+    EXPECT_NE(plugin, nullptr) << error;
+    return plugin;
+}
+
+/** The plug-in's own state document, taken out of the host's state. */
+std::unique_ptr<juce::XmlElement> pluginStateXml(juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation(hostState);
+    const auto component = PluginHosting::componentState(hostState);
+    return juce::AudioProcessor::getXmlFromBinary(component.getData(),
+                                                  static_cast<int>(component.getSize()));
+}
+
+void setPluginState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState)
+{
+    const auto hostState = PluginHosting::hostStateFor(componentState);
+    plugin.setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+}
+
+void setPluginStateXml(juce::AudioPluginInstance& plugin, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(xml, block);
+    setPluginState(plugin, block);
+}
+
+juce::String hexOfCode(const char* code)
+{
+    return juce::String::toHexString(code, 4, 0).toUpperCase();
+}
+} // namespace
+
+TEST(Bundle, FactoryCarriesTheProductsIdentity)
+{
+    juce::String error;
+    const auto factory = readVst3Factory(bundle, error);
+    ASSERT_TRUE(factory.has_value()) << error;
+    EXPECT_EQ(factory->vendor, "Brindlemoor");
+    EXPECT_EQ(factory->url, "");
+    EXPECT_EQ(factory->email, "");
+    EXPECT_EQ(factory->flags, 16) << "Unicode strings";
+
+    ASSERT_EQ(factory->classes.size(), 2u);
+    const auto codes = hexOfCode("Qwer") + hexOfCode("Tyui");
+    const char* categories[] = {"Audio Module Class", "Component Controller Class"};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        const auto& entry = factory->classes[i];
+        EXPECT_EQ(entry.category, categories[i]);
+        EXPECT_EQ(entry.name, "Pellinax");
+        EXPECT_TRUE(entry.classId.endsWith(codes)) << entry.classId;
+        EXPECT_EQ(entry.subCategories, "Instrument|Synth");
+        EXPECT_EQ(entry.vendor, "Brindlemoor");
+        EXPECT_EQ(entry.version, "1.0.0");
+        EXPECT_EQ(entry.sdkVersion, "VST 3.7.2");
+    }
+}
+
+TEST(Bundle, LoadsAsAnInstrumentWithMidiInAndOneStereoOutput)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+    const auto description = plugin->getPluginDescription();
+    EXPECT_EQ(description.name, "Pellinax");
+    EXPECT_EQ(description.manufacturerName, "Brindlemoor");
+    EXPECT_EQ(description.version, "1.0.0");
+    EXPECT_TRUE(description.isInstrument);
+    EXPECT_TRUE(plugin->acceptsMidi());
+    EXPECT_FALSE(plugin->producesMidi());
+
+    EXPECT_EQ(plugin->getBusCount(true), 0);
+    ASSERT_EQ(plugin->getBusCount(false), 1);
+    EXPECT_EQ(plugin->getBus(false, 0)->getName(), "Output");
+    EXPECT_EQ(plugin->getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    // Hosts ask again and again; the answer stays the same and the plug-in still renders.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(PluginHosting::acceptedOutputLayouts(*plugin),
+                  juce::StringArray({"mono", "stereo"}));
+    EXPECT_EQ(PluginHosting::renderNote(*plugin, {}).getNumSamples(), 96000);
+}
+
+TEST(Bundle, ListsThe51ParametersInOrderWithTheirDefaultTexts)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+    const auto expected = expectedParameters();
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE(parameters.size(), 51);
+    ASSERT_LE(parameters.size(), 52) << "at most JUCE's own bypass follows ours";
+
+    for (std::size_t i = 0; i < expected.size(); ++i)
+    {
+        auto* p = parameters[static_cast<int>(i)];
+        EXPECT_EQ(p->getName(100), expected[i].id);
+        EXPECT_EQ(p->getText(p->getValue(), 100), expected[i].defaultText) << expected[i].id;
+        EXPECT_TRUE(p->isAutomatable());
+    }
+    if (parameters.size() == 52)
+        EXPECT_EQ(parameters[51]->getName(100), "Bypass");
+}
+
+TEST(Bundle, StateRoundTripsEveryValueThePresetNameAndTheFileNames)
+{
+    auto source = loadBundle();
+    ASSERT_NE(source, nullptr);
+    for (int i = 0; i < 51; ++i)
+    {
+        auto* p = source->getParameters()[i];
+        const float away = p->getNumSteps() == 2 ? 1.0f : 0.75f;
+        p->setValueNotifyingHost(p->getDefaultValue() > 0.5f ? 0.0f : away);
+    }
+    PluginHosting::renderNote(*source, {60, 100, 0.01, 48000.0, 64});
+
+    auto xml = pluginStateXml(*source);
+    ASSERT_NE(xml, nullptr);
+    ASSERT_EQ(xml->getTagName(), "op");
+    EXPECT_EQ(xml->getChildByAttribute("id", "Master Gain")->getDoubleAttribute("value"), 7.5);
+    EXPECT_EQ(xml->getChildByAttribute("id", "Compress")->getDoubleAttribute("value"), 3.0);
+    xml->setAttribute("presetName", "Tight Kick");
+    xml->setAttribute("selectedFile1", "Kick 03.wav");
+    xml->setAttribute("selectedFile2", "Snare Room.aif");
+    xml->setAttribute("selectedFile3", "Tail.wav");
+
+    auto target = loadBundle();
+    ASSERT_NE(target, nullptr);
+    setPluginStateXml(*target, *xml);
+
+    const auto restored = pluginStateXml(*target);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->toString(), xml->toString());
+    for (int i = 0; i < 51; ++i)
+    {
+        EXPECT_FLOAT_EQ(target->getParameters()[i]->getValue(),
+                        source->getParameters()[i]->getValue())
+            << target->getParameters()[i]->getName(100);
+    }
+}
+
+TEST(Bundle, GarbageAndForeignStatesChangeNothing)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+    plugin->getParameters()[24]->setValueNotifyingHost(0.25f); // "Gain 1"
+    PluginHosting::renderNote(*plugin, {60, 100, 0.01, 48000.0, 64});
+    const auto before = pluginStateXml(*plugin)->toString();
+
+    juce::MemoryBlock garbage(300);
+    juce::Random(7).fillBitsRandomly(garbage.getData(), garbage.getSize());
+    setPluginState(*plugin, garbage);
+    setPluginState(*plugin, juce::MemoryBlock());
+
+    juce::XmlElement foreign("OTHER_PLUGIN");
+    foreign.setAttribute("presetName", "Not ours");
+    foreign.createNewChildElement("PARAM")->setAttribute("id", "Gain 1");
+    setPluginStateXml(*plugin, foreign);
+
+    EXPECT_EQ(pluginStateXml(*plugin)->toString(), before);
+    EXPECT_FLOAT_EQ(plugin->getParameters()[24]->getValue(), 0.25f);
+}
+
+TEST(Bundle, RendersSilenceAndCopesWithEmptyBlocks)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+    const auto audio = PluginHosting::renderNote(*plugin, {60, 100, 0.5, 44100.0, 256});
+    EXPECT_EQ(audio.getNumChannels(), 2);
+    EXPECT_EQ(audio.getNumSamples(), 22050);
+    EXPECT_EQ(audio.getMagnitude(0, audio.getNumSamples()), 0.0f);
+
+    plugin->prepareToPlay(44100.0, 256);
+    juce::AudioBuffer<float> empty(2, 0);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+    plugin->processBlock(empty, midi);
+    plugin->releaseResources();
+}

@@ -1,0 +1,105 @@
+#include "processor/PluginProcessor.h"
+#include "tests/support/JucePrinters.h"
+#include "tests/support/ExpectedParameters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::RangedAudioParameter& parameter(AudioPluginAudioProcessor& processor, const juce::String& id)
+{
+    auto* p = processor.parameters.getParameter(id);
+    if (p == nullptr)
+        throw std::runtime_error("no parameter " + id.toStdString());
+    return *p;
+}
+} // namespace
+
+TEST(Parameters, LayoutMatchesTheTableInOrderWithRangesDefaultsAndTexts)
+{
+    AudioPluginAudioProcessor processor;
+    const auto expected = expectedParameters();
+    const auto& actual = processor.getParameters();
+    ASSERT_EQ(actual.size(), 51);
+    ASSERT_EQ(expected.size(), 51u);
+
+    for (int i = 0; i < actual.size(); ++i)
+    {
+        const auto& e = expected[static_cast<std::size_t>(i)];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(actual[i]);
+        ASSERT_NE(p, nullptr);
+        SCOPED_TRACE(e.id.toStdString());
+        EXPECT_EQ(p->getParameterID(), e.id);
+        EXPECT_EQ(p->getName(100), e.id);
+        EXPECT_EQ(p->getLabel(), juce::String());
+        const auto& range = p->getNormalisableRange();
+        EXPECT_FLOAT_EQ(range.start, e.min);
+        EXPECT_FLOAT_EQ(range.end, e.max);
+        EXPECT_FLOAT_EQ(range.interval, e.step);
+        EXPECT_FLOAT_EQ(range.skew, 1.0f);
+        EXPECT_FLOAT_EQ(p->convertFrom0to1(p->getDefaultValue()), e.defaultValue);
+        EXPECT_FLOAT_EQ(p->convertFrom0to1(p->getValue()), e.defaultValue);
+        EXPECT_EQ(p->getText(p->getValue(), 0), e.defaultText);
+    }
+}
+
+TEST(Parameters, ValueTextsFollowTheirFormulas)
+{
+    struct Case
+    {
+        const char* id;
+        float value; // in the parameter's own range
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Attack 1", 0.0f, "0.0ms"},     {"Attack 1", 0.5f, "69.7ms"},
+        {"Attack 1", 1.0f, "5000.0ms"},  {"Release 3", 1.0f, "5000.0ms"},
+        {"Decay 1", 0.5f, "30.6ms"},     {"Decay 1", 1.0f, "1000.0ms"},
+        {"Reverb", 0.0f, "15.6ms"},      {"Reverb", 2.0f, "62.5ms"},
+        {"Reverb", 4.0f, "250.0ms"},     {"Compress", 3.0f, "125.0ms"},
+        {"Gain 2", -24.0f, "-24.0dB"},   {"Gain 2", 0.0f, "0.0dB"},
+        {"Gain 4", 24.0f, "24.0dB"},     {"Master Gain", 10.0f, "10.00"},
+        {"Sustain 1", 0.25f, "0.2500000"},
+    };
+
+    AudioPluginAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        auto& p = parameter(processor, c.id);
+        EXPECT_EQ(p.getText(p.convertTo0to1(c.value), 0), juce::String(c.text))
+            << c.id << " at " << c.value;
+    }
+}
+
+TEST(Parameters, HostValuesSnapToTheParameterGrid)
+{
+    AudioPluginAudioProcessor processor;
+    auto& filter = parameter(processor, "Filter 3");
+    filter.setValueNotifyingHost(0.503f);
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("Filter 3")->load(), 0.5f);
+
+    auto& compress = parameter(processor, "Compress");
+    compress.setValueNotifyingHost(0.6f);
+    EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("Compress")->load(), 2.0f);
+}
+
+TEST(Processor, IdentityBusesAndPrograms)
+{
+    AudioPluginAudioProcessor processor;
+    EXPECT_EQ(processor.getName(), "Pellinax");
+    EXPECT_TRUE(processor.acceptsMidi());
+    EXPECT_FALSE(processor.producesMidi());
+    EXPECT_FALSE(processor.isMidiEffect());
+    EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
+    EXPECT_EQ(processor.getNumPrograms(), 1);
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_EQ(processor.getProgramName(0), juce::String());
+    processor.setCurrentProgram(3);
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_TRUE(processor.hasEditor());
+
+    EXPECT_EQ(processor.getBusCount(true), 0);
+    ASSERT_EQ(processor.getBusCount(false), 1);
+    EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
+    EXPECT_EQ(processor.getBus(false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+}
