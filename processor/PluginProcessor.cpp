@@ -39,10 +39,34 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layout
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
-void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
+                                             juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+
+    const double rate = hostSampleRate.load(std::memory_order_relaxed);
+    if (rate != engineSampleRate)
+    {
+        engine.setSampleRate(rate);
+        engineSampleRate = rate;
+    }
+
+    engine.applySettings(raw.read());
+
+    // A one-channel output receives the left channel; nothing beyond the buffer is written.
+    const int channels = buffer.getNumChannels();
+    if (channels > 0)
+    {
+        const BlockOutput out{buffer.getWritePointer(0),
+                              channels > 1 ? buffer.getWritePointer(1) : nullptr,
+                              buffer.getNumSamples()};
+        engine.render(out, midi);
+    }
+
+    if (raw.slots[3].active->load(std::memory_order_relaxed) == 0.0f)
+        buffer.clear();
+
     applyMasterGainAndPublishLevels(buffer);
 }
 

@@ -16,9 +16,11 @@ inline std::vector<ExpectedParameter> expectedParameters()
 {
     std::vector<ExpectedParameter> table;
     const auto perSlot = [&](const char* family, int count, float min, float max, float step,
-                             float def, const char* text) {
+                             float def, const char* text)
+    {
         for (int n = 1; n <= count; ++n)
-            table.push_back({juce::String(family) + " " + juce::String(n), min, max, step, def, text});
+            table.push_back(
+                {juce::String(family) + " " + juce::String(n), min, max, step, def, text});
     };
     perSlot("Attack", 4, 0, 1, 0, 0, "0.0ms");
     perSlot("Decay", 4, 0, 1, 0, 0, "0.0ms");

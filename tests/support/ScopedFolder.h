@@ -25,8 +25,8 @@ public:
     juce::StringArray listing() const
     {
         juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator(
-                 folder, true, "*", juce::File::findFilesAndDirectories))
+        for (const auto& entry :
+             juce::RangedDirectoryIterator(folder, true, "*", juce::File::findFilesAndDirectories))
             names.add(entry.getFile().getRelativePathFrom(folder));
         names.sort(false);
         return names;

@@ -15,7 +15,8 @@ public:
     TemporaryHome()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/pellinax-home-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr ? base : "/tmp") + "/pellinax-home-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary home folder");
         path = pattern;
@@ -31,8 +32,8 @@ public:
     {
         nftw(
             path.c_str(),
-            [](const char* file, const struct stat*, int, struct FTW*) { return remove(file); },
-            16, FTW_DEPTH | FTW_PHYS);
+            [](const char* file, const struct stat*, int, struct FTW*) { return remove(file); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
 
     TemporaryHome(const TemporaryHome&) = delete;

@@ -1,0 +1,119 @@
+#include "processor/PluginProcessor.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/JucePrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ProcessorHarness
+{
+    AudioPluginAudioProcessor processor;
+
+    ProcessorHarness()
+    {
+        processor.prepareToPlay(44100.0, 512);
+        for (auto& layer : processor.engine.layers)
+            layer.submitBuffers(sine(30000, 0.01), sine(30000, 0.013), false);
+        block(16); // the engine takes the data
+    }
+
+    void set(const juce::String& id, float plainValue)
+    {
+        auto* p = processor.parameters.getParameter(id);
+        p->setValueNotifyingHost(p->convertTo0to1(plainValue));
+    }
+
+    juce::AudioBuffer<float> block(int n, int channels = 2, bool noteOn = false)
+    {
+        juce::AudioBuffer<float> buffer(channels, n);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (noteOn)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+        processor.processBlock(buffer, midi);
+        return buffer;
+    }
+};
+} // namespace
+
+TEST(ProcessBlock, MasterGainScalesTheOutputAndTheLevelsFollowThePeaks)
+{
+    struct Case
+    {
+        float masterGain;
+        double decibels;
+    };
+    const Case cases[] = {{5.0f, 0.0}, {0.0f, -12.0}, {10.0f, 12.0}, {7.5f, 6.0}};
+
+    ProcessorHarness reference;
+    const auto unity = reference.block(512, 2, true);
+    for (const auto& c : cases)
+    {
+        ProcessorHarness harness;
+        harness.set("Master Gain", c.masterGain);
+        const auto out = harness.block(512, 2, true);
+        const auto expectedGain = static_cast<float>(std::pow(10.0, c.decibels / 20.0));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_NEAR(out.getSample(ch, i), unity.getSample(ch, i) * expectedGain, 1e-6f)
+                    << "master gain " << c.masterGain;
+        if (c.masterGain == 5.0f)
+            EXPECT_EQ(out.getSample(0, 300), unity.getSample(0, 300)) << "unity is exact";
+        EXPECT_EQ(harness.processor.levelLeft.load(), out.getMagnitude(0, 0, 512));
+        EXPECT_EQ(harness.processor.levelRight.load(), out.getMagnitude(1, 0, 512));
+        EXPECT_GT(harness.processor.levelRight.load(), 0.0f);
+    }
+}
+
+TEST(ProcessBlock, CombinedStageOffSilencesTheOutputAndTheLevels)
+{
+    ProcessorHarness harness;
+    harness.set("Active 4", 0.0f);
+    const auto out = harness.block(512, 2, true);
+    EXPECT_EQ(out.getMagnitude(0, 512), 0.0f);
+    EXPECT_EQ(harness.processor.levelLeft.load(), 0.0f);
+    EXPECT_EQ(harness.processor.levelRight.load(), 0.0f);
+}
+
+TEST(ProcessBlock, AOneChannelOutputGetsTheLeftChannel)
+{
+    ProcessorHarness stereo, mono;
+    const auto expected = stereo.block(256, 2, true);
+    const auto out = mono.block(256, 1, true);
+    ASSERT_EQ(out.getNumChannels(), 1);
+    EXPECT_GT(out.getMagnitude(0, 0, 256), 0.0f);
+    EXPECT_EQ(mono.processor.levelRight.load(), mono.processor.levelLeft.load());
+    for (int i = 0; i < 256; ++i)
+        EXPECT_NEAR(out.getSample(0, i), expected.getSample(0, i), 1e-6f);
+}
+
+TEST(ProcessBlock, EmptyBlocksAndBlocksLongerThanPreparedWork)
+{
+    ProcessorHarness harness;
+    harness.processor.prepareToPlay(44100.0, 64);
+    const auto empty = harness.block(0, 2, true);
+    EXPECT_EQ(harness.processor.levelLeft.load(), 0.0f);
+    const auto longBlock = harness.block(16384, 2, true);
+    EXPECT_GT(longBlock.getMagnitude(0, 8000, 8000), 0.0f);
+    const auto noChannels = harness.block(64, 0, true);
+    EXPECT_EQ(noChannels.getNumChannels(), 0);
+}
+
+TEST(ProcessBlock, ANewRateWhileAHitSoundsNeitherRestartsNorSilencesIt)
+{
+    ProcessorHarness harness;
+    harness.block(512, 2, true);
+    harness.block(512);
+    const float before = harness.processor.engine.layers[0].position;
+
+    harness.processor.prepareToPlay(48000.0, 512);
+    const auto out = harness.block(512);
+    EXPECT_GT(out.getMagnitude(0, 0, 512), 0.0f);
+    EXPECT_GT(harness.processor.engine.layers[0].position, before) << "not restarted";
+    EXPECT_TRUE(harness.processor.engine.isPlaying());
+    EXPECT_EQ(harness.processor.engine.layers[0].envelope.sampleRate, 48000.0f);
+    EXPECT_EQ(harness.processor.engine.envelope.sampleRate, 48000.0f);
+    EXPECT_EQ(harness.processor.engine.layers[0].filters.lowPassLeft.sampleRate, 48000.0);
+    EXPECT_EQ(harness.processor.hostSampleRate.load(), 48000.0);
+}
