@@ -15,7 +15,7 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, juce::Fil
     : valueTreeState(tree)
     , presetDirectory(std::move(directory))
 {
-    if (! presetDirectory.exists())
+    if (!presetDirectory.exists())
         presetDirectory.createDirectory(); // a failure shows later as an empty listing
 
     if (valueTreeState.state.hasProperty(StateIdentifiers::presetName))
@@ -26,30 +26,29 @@ bool PresetManager::isSafePresetName(const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == "..")
         return false;
-    // Every absolute path holds a separator, or on Windows a drive colon.
+        // Every absolute path holds a separator, or on Windows a drive colon.
 #if JUCE_WINDOWS
-    return ! name.containsAnyOf("/\\:");
+    return !name.containsAnyOf("/\\:");
 #else
-    return ! name.containsAnyOf("/\\");
+    return !name.containsAnyOf("/\\");
 #endif
 }
 
 juce::File PresetManager::presetFile(const juce::String& name) const
 {
     // Built by joining rather than getChildFile, which would treat a leading "~" as home.
-    return juce::File(presetDirectory.getFullPathName() + juce::File::getSeparatorString() + name
-                      + "." + presetExtension);
+    return juce::File(presetDirectory.getFullPathName() + juce::File::getSeparatorString() + name +
+                      "." + presetExtension);
 }
 
 juce::StringArray PresetManager::getAllPresets() const
 {
     // The folder search matches without regard to case on every system; filter again by the
     // system's own rule, so that every listed name can be loaded back.
-    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
     juce::StringArray names;
-    for (const auto& file :
-         presetDirectory.findChildFiles(juce::File::findFiles, false, "*.preset",
-                                        juce::File::FollowSymlinks::yes))
+    for (const auto& file : presetDirectory.findChildFiles(juce::File::findFiles, false, "*.preset",
+                                                           juce::File::FollowSymlinks::yes))
         if (file.getFileName().matchesWildcard("*.preset", ignoreCase))
             names.add(file.getFileNameWithoutExtension());
 
@@ -95,15 +94,15 @@ void PresetManager::savePreset(const juce::String& name)
 
 bool PresetManager::loadPreset(const juce::String& name)
 {
-    if (! isSafePresetName(name))
+    if (!isSafePresetName(name))
         return false;
 
     const auto file = presetFile(name);
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return false;
 
     auto xml = juce::XmlDocument::parse(file);
-    if (xml == nullptr || ! xml->hasTagName(valueTreeState.state.getType().toString()))
+    if (xml == nullptr || !xml->hasTagName(valueTreeState.state.getType().toString()))
         return false;
 
     valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));

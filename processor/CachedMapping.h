@@ -11,7 +11,7 @@ public:
     template <typename Function>
     Result get(float value, Function&& mapping) noexcept
     {
-        if (! (value == input)) // a NaN input never matches, so the first call always maps
+        if (!(value == input)) // a NaN input never matches, so the first call always maps
         {
             input = value;
             output = mapping(value);

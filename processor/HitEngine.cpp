@@ -1,11 +1,14 @@
 #include "HitEngine.h"
 
+#include "StereoChain.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
 namespace
 {
+
 double decibelsToGain(float decibels) noexcept
 {
     return decibels > -100.0f ? std::pow(10.0, 0.05 * static_cast<double>(decibels)) : 0.0;
@@ -23,10 +26,12 @@ float envelopeTimeMs(float value) noexcept
 
 void mapFilter(StereoFilterSet& filters, float knob, CachedMapping<bool>& cache) noexcept
 {
-    cache.get(knob, [&filters](float v) {
-        setFilterFromKnob(filters, static_cast<double>(v));
-        return true;
-    });
+    cache.get(knob,
+              [&filters](float v)
+              {
+                  setFilterFromKnob(filters, static_cast<double>(v));
+                  return true;
+              });
 }
 } // namespace
 
@@ -120,7 +125,7 @@ void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcep
         const auto* data = event.data;
         const bool noteOn = event.numBytes >= 3 && (data[0] & 0xf0) == 0x90 && data[2] > 0;
 
-        if (! noteOn)
+        if (!noteOn)
         {
             for (auto& layer : layers)
                 layer.startOffset = 0;
@@ -128,8 +133,8 @@ void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcep
         }
 
         const int offset = juce::jlimit(0, lastIndex, event.samplePosition);
-        const float key = pitchTracking ? std::pow(2.0f, static_cast<float>(data[1] - 60) / 12.0f)
-                                        : 1.0f;
+        const float key =
+            pitchTracking ? std::pow(2.0f, static_cast<float>(data[1] - 60) / 12.0f) : 1.0f;
         for (auto& layer : layers)
         {
             layer.startOffset = offset;
@@ -144,7 +149,7 @@ void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcep
 
 void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noexcept
 {
-    if (! enabled)
+    if (!enabled)
         return;
 
     midiNoteOnThisBlock = false;
@@ -157,7 +162,7 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
         for (auto& layer : layers)
         {
             // A hit triggered without MIDI starts at the block's first sample.
-            if (! midiNoteOnThisBlock)
+            if (!midiNoteOnThisBlock)
                 layer.startOffset = 0;
             if (layer.active)
                 layer.position = 0.0f;
@@ -192,14 +197,14 @@ void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
 
     for (auto& layer : layers)
     {
-        if (! layer.active)
+        if (!layer.active)
             continue;
 
-        if (! hitSounding)
+        if (!hitSounding)
             layer.renderAudition(out);
-        else if (! sequential)
+        else if (!sequential)
             layer.renderTriggered(out, reverse);
-        else if (! blockFull)
+        else if (!blockFull)
             renderSequentialLayer(layer, out, blockFull, follows, followStart);
     }
 }
@@ -222,63 +227,67 @@ void HitEngine::renderSequentialLayer(LayerVoice& layer, const BlockOutput& out,
         return;
 
     sequenceStarted = true;
+    layer.startOffset = 0;
     layer.prepareBlock();
-    const float step = layer.triggeredStep();
-    const int start = i;
+    const auto result = layer.renderRun(out, i, layer.triggeredStep(), reverse, false);
 
-    for (;;)
+    if (!result.finished)
     {
-        layer.startOffset = 0;
-
-        if (! layer.canRead())
-        {
-            layer.position = -1.0f;
-            follows = true;
-            // The next layer shares this layer's last sample; if this layer rendered nothing
-            // in the block, the next one starts where this one would have started.
-            followStart = i > start ? i - 1 : i;
-            return;
-        }
-
-        layer.renderSample(out, i, reverse);
-        layer.position = step + layer.position;
-
-        if (++i >= out.numSamples)
-        {
-            blockFull = true;
-            return;
-        }
+        blockFull = true; // the layer runs on into the next block; later layers wait
+        return;
     }
+
+    layer.position = -1.0f;
+    follows = true;
+    // The next layer shares this layer's last sample; if this layer rendered nothing in the
+    // block, the next one starts where this one would have started.
+    followStart = result.next > i ? result.next - 1 : i;
 }
 
 void HitEngine::renderCombinedStage(const BlockOutput& out) noexcept
 {
-    const auto& coefficients = filters.blockCoefficients();
-    const auto& highPass = coefficients.highPass;
-    const auto& lowPass = coefficients.lowPass;
-    const double sign = phaseInvert ? -1.0 : 1.0;
+    if (out.right != nullptr)
+        renderCombinedStageWith<true>(out);
+    else
+        renderCombinedStageWith<false>(out);
+}
+
+template <bool stereo>
+void HitEngine::renderCombinedStageWith(const BlockOutput& out) noexcept
+{
+    if (sampleCounter >= envelope.lengthSamples)
+        return; // past the combined length the layers pass unshaped
+
+    // As in the layers' loop, the state is kept in locals while the output is written.
+    const DoublePair sign = broadcast(phaseInvert ? -1.0 : 1.0);
+    const DoublePair gains = broadcast(gain);
+    StereoChain chain(filters, filters.blockCoefficients());
     HitEnvelopeTracker tracker;
     tracker.begin(envelope);
 
-    for (int i = 0; i < out.numSamples; ++i)
+    const auto remaining = envelope.lengthSamples - sampleCounter;
+    const int n = static_cast<int>(
+        std::min<std::uint64_t>(remaining, static_cast<std::uint64_t>(out.numSamples)));
+    float* left = out.left;
+    float* right = out.right;
+
+    // Counting in floats is exact up to 2^24; beyond it each position is converted.
+    const bool exactCount =
+        sampleCounter + static_cast<std::uint64_t>(n) <= (std::uint64_t{1} << 24);
+    auto counted = static_cast<float>(sampleCounter);
+    for (int i = 0; i < n; ++i, counted += 1.0f)
     {
-        if (sampleCounter >= envelope.lengthSamples)
-            continue;
-
-        const double e = tracker.next(static_cast<float>(sampleCounter));
-
-        const double xl = static_cast<double>(out.left[i]) * gain;
-        const double hl = xl - filters.highPassLeft.lowPass(xl, highPass);
-        out.left[i] = static_cast<float>(e * filters.lowPassLeft.lowPass(hl, lowPass) * sign);
-
-        if (out.right != nullptr)
-        {
-            const double xr = static_cast<double>(out.right[i]) * gain;
-            const double hr = xr - filters.highPassRight.lowPass(xr, highPass);
-            out.right[i] =
-                static_cast<float>(e * filters.lowPassRight.lowPass(hr, lowPass) * sign);
-        }
-
-        ++sampleCounter;
+        const float position =
+            exactCount ? counted
+                       : static_cast<float>(sampleCounter + static_cast<std::uint64_t>(i));
+        const double e = tracker.next(position);
+        const float r = stereo ? right[i] : left[i];
+        const DoublePair y = chain.process(makePair(left[i], r) * gains) * broadcast(e) * sign;
+        left[i] = static_cast<float>(y[0]);
+        if constexpr (stereo)
+            right[i] = static_cast<float>(y[1]);
     }
+
+    sampleCounter += static_cast<std::uint64_t>(n);
+    chain.storeStates(filters);
 }

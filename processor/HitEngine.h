@@ -81,6 +81,8 @@ private:
     void renderSequentialLayer(LayerVoice& layer, const BlockOutput& out, bool& blockFull,
                                bool& follows, int& followStart) noexcept;
     void renderCombinedStage(const BlockOutput& out) noexcept;
+    template <bool stereo>
+    void renderCombinedStageWith(const BlockOutput& out) noexcept;
     void applyEnvelope(HitEnvelope& target, const EngineSettings::Slot& slot,
                        SlotMappings& cache) noexcept;
 };

@@ -4,9 +4,8 @@
 
 namespace
 {
-// 1 / (1 - e^-2) and 1 / (1 - e^2), the normalisers of the rising and falling curves.
-const float attackNormaliser = 1.0f - std::exp(-2.0f);
-const float releaseNormaliser = 1.0f - std::exp(2.0f);
+using EnvelopeCurve::attackNormaliser;
+using EnvelopeCurve::releaseNormaliser;
 } // namespace
 
 float HitEnvelope::valueAt(float x) const noexcept
@@ -29,8 +28,8 @@ float HitEnvelope::valueAt(float x) const noexcept
     if (releaseMs == 0.0f)
         return s;
 
-    const float t = static_cast<float>(static_cast<double>(releaseMs * sampleRate) * 0.001
-                                       + static_cast<double>(x) - static_cast<double>(l));
+    const float t = static_cast<float>(static_cast<double>(releaseMs * sampleRate) * 0.001 +
+                                       static_cast<double>(x) - static_cast<double>(l));
     return s * (1.0f - (1.0f - std::exp(2.0f * t / r)) / releaseNormaliser);
 }
 
@@ -40,89 +39,69 @@ void HitEnvelopeTracker::begin(const HitEnvelope& envelope) noexcept
     decayFrames = envelope.sampleRate * envelope.decayMs * 0.001f;
     releaseFrames = envelope.releaseMs * envelope.sampleRate * 0.001f;
     length = static_cast<float>(envelope.lengthSamples);
+    releaseStart = length - releaseFrames;
     sustain = envelope.sustain;
     releaseOffset = static_cast<double>(envelope.releaseMs * envelope.sampleRate) * 0.001;
     hasRelease = envelope.releaseMs != 0.0f;
-    stage = Stage::none; // forces an exact evaluation at the first position of the block
+    stageEnd = -infinity; // forces an exact evaluation at the first position of the block
 }
 
-void HitEnvelopeTracker::enterStage(Stage newStage, float x) noexcept
+void HitEnvelopeTracker::enterStageAt(float x) noexcept
 {
-    stage = newStage;
     lastX = x;
-    lastDelta = -1.0f;
+    lastDelta = 0.0f;
+    factor = 1.0;
+    floor = -infinity;
 
-    switch (newStage)
+    if (attackFrames > x)
     {
-    case Stage::attack:
+        // (1 - e^(-2x/A)) / (1 - e^-2)
+        stageEnd = attackFrames;
         rate = -2.0 / static_cast<double>(attackFrames);
         ramp = std::exp(static_cast<double>(-2.0f * x / attackFrames));
-        break;
-    case Stage::decay:
-        rate = -2.0 / static_cast<double>(decayFrames);
-        ramp = std::exp(static_cast<double>(-2.0f * (x - attackFrames) / decayFrames));
-        break;
-    case Stage::release:
+        offset = 1.0f / attackNormaliser;
+        scale = -1.0f / attackNormaliser;
+    }
+    else if (releaseStart > x)
     {
-        rate = 2.0 / static_cast<double>(releaseFrames);
-        const auto t = static_cast<float>(releaseOffset + static_cast<double>(x)
-                                          - static_cast<double>(length));
-        ramp = std::exp(static_cast<double>(2.0f * t / releaseFrames));
-        break;
+        // max(1 - (1 - e^(-2(x - A)/D)) / (1 - e^-2), S), or S without a decay
+        stageEnd = releaseStart;
+        if (decayFrames > 0.0f)
+        {
+            rate = -2.0 / static_cast<double>(decayFrames);
+            ramp = std::exp(static_cast<double>(-2.0f * (x - attackFrames) / decayFrames));
+            offset = 1.0f - 1.0f / attackNormaliser;
+            scale = 1.0f / attackNormaliser;
+            floor = sustain;
+        }
+        else
+        {
+            rate = 0.0;
+            ramp = 1.0;
+            offset = sustain;
+            scale = 0.0f;
+        }
     }
-    case Stage::none:
-        break;
-    }
-}
-
-float HitEnvelopeTracker::valueFromRamp() const noexcept
-{
-    switch (stage)
-    {
-    case Stage::attack:
-        return (1.0f - static_cast<float>(ramp)) / attackNormaliser;
-    case Stage::decay:
-    {
-        const float v = 1.0f - (1.0f - static_cast<float>(ramp)) / attackNormaliser;
-        return v > sustain ? v : sustain;
-    }
-    case Stage::release:
-        return sustain * (1.0f - (1.0f - static_cast<float>(ramp)) / releaseNormaliser);
-    case Stage::none:
-        break;
-    }
-    return sustain;
-}
-
-float HitEnvelopeTracker::next(float x) noexcept
-{
-    Stage wanted;
-    if (attackFrames > x)
-        wanted = Stage::attack;
-    else if (length - releaseFrames > x)
-        wanted = (decayFrames > 0.0f) ? Stage::decay : Stage::none;
     else
-        wanted = hasRelease ? Stage::release : Stage::none;
-
-    if (wanted == Stage::none)
     {
-        stage = Stage::none;
-        return sustain;
+        // S * (1 - (1 - e^(2t/R)) / (1 - e^2)) with t the time since the release began,
+        // or S without a release
+        stageEnd = infinity;
+        if (hasRelease)
+        {
+            rate = 2.0 / static_cast<double>(releaseFrames);
+            const auto t = static_cast<float>(releaseOffset + static_cast<double>(x) -
+                                              static_cast<double>(length));
+            ramp = std::exp(static_cast<double>(2.0f * t / releaseFrames));
+            offset = sustain * (1.0f - 1.0f / releaseNormaliser);
+            scale = sustain / releaseNormaliser;
+        }
+        else
+        {
+            rate = 0.0;
+            ramp = 1.0;
+            offset = sustain;
+            scale = 0.0f;
+        }
     }
-
-    if (wanted != stage)
-    {
-        enterStage(wanted, x);
-        return valueFromRamp();
-    }
-
-    const float delta = x - lastX;
-    if (delta != lastDelta)
-    {
-        lastDelta = delta;
-        factor = std::exp(rate * static_cast<double>(delta));
-    }
-    ramp *= factor;
-    lastX = x;
-    return valueFromRamp();
 }

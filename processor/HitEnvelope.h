@@ -1,6 +1,15 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+
+/** 1 - e^-2 and 1 - e^2, the normalisers of the envelope's rising and falling curves. */
+namespace EnvelopeCurve
+{
+inline const float attackNormaliser = 1.0f - std::exp(-2.0f);
+inline const float releaseNormaliser = 1.0f - std::exp(2.0f);
+} // namespace EnvelopeCurve
 
 /** Attack, decay/sustain and release over the length of a sound, evaluated at a position in
     frames. A layer evaluates it at its read position, the combined stage at the number of
@@ -32,29 +41,43 @@ public:
     void begin(const HitEnvelope& envelope) noexcept;
 
     /** The envelope at x. Successive calls within a block must not move backwards. */
-    float next(float x) noexcept;
+    float next(float x) noexcept
+    {
+        if (!(x < stageEnd))
+            enterStageAt(x);
+
+        const float delta = x - lastX;
+        if (delta != lastDelta)
+        {
+            lastDelta = delta;
+            factor = std::exp(rate * static_cast<double>(delta));
+        }
+        ramp *= factor;
+        lastX = x;
+
+        // Every stage is an affine function of its exponential; the decay is floored.
+        const float v = offset + scale * static_cast<float>(ramp);
+        return v > floor ? v : floor;
+    }
 
 private:
-    enum class Stage
-    {
-        none,
-        attack,
-        decay,
-        release
-    };
+    /** Finds the stage at x and evaluates its exponential there exactly. */
+    void enterStageAt(float x) noexcept;
 
-    void enterStage(Stage stage, float x) noexcept;
-    float valueFromRamp() const noexcept;
+    static constexpr float infinity = std::numeric_limits<float>::infinity();
 
     float attackFrames = 0.0f, decayFrames = 0.0f, releaseFrames = 0.0f, length = 0.0f;
+    float releaseStart = 0.0f; // length - releaseFrames: where the release begins
     float sustain = 0.0f;
     double releaseOffset = 0.0; // releaseMs * rate / 1000, the release's start relative to L
     bool hasRelease = false;
 
-    Stage stage = Stage::none;
-    double ramp = 0.0;     // exp(rate * (x - origin)) of the current stage
-    double rate = 0.0;     // exponent per frame of the current stage
-    float lastX = 0.0f;    // position of the last evaluation
+    // The current stage: value = max(offset + scale * ramp, floor) while x < stageEnd.
+    float stageEnd = -infinity;
+    float offset = 0.0f, scale = 0.0f, floor = -infinity;
+    double ramp = 0.0;  // exp(rate * (x - origin)) of the current stage
+    double rate = 0.0;  // exponent per frame of the current stage
+    float lastX = 0.0f; // position of the last evaluation
     float lastDelta = -1.0f;
-    double factor = 1.0;   // exp(rate * lastDelta)
+    double factor = 1.0; // exp(rate * lastDelta)
 };

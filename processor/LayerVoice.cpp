@@ -1,11 +1,46 @@
 #include "LayerVoice.h"
 
+#include "StereoChain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+namespace
+{
+/** The two frames around a read position and the fraction between them. */
+struct ReadPoint
+{
+    std::size_t i0, i1;
+    float fraction;
+};
+
+inline ReadPoint readPointAt(float x) noexcept
+{
+    // x is never negative, so truncation is the floor, and the ceiling is one frame further
+    // exactly when there is a fractional part.
+    const auto i0 = static_cast<std::size_t>(x);
+    const float f = x - static_cast<float>(i0);
+    return {i0, i0 + (f != 0.0f ? 1 : 0), f};
+}
+
+/** Linear interpolation between frames i0 and i1 of a channel, mirrored when reversed. */
+template <bool reverse>
+inline float interpolate(const float* data, std::size_t last, const ReadPoint& p) noexcept
+{
+    const float a = reverse ? data[last - p.i0] : data[p.i0];
+    const float b = reverse ? data[last - p.i1] : data[p.i1];
+    return (b - a) * p.fraction + a;
+}
+} // namespace
+
 void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
 {
+    if (left.size() > maxFrames)
+        left.resize(maxFrames);
+    if (right.size() > maxFrames)
+        right.resize(maxFrames);
+
     if (swapPending.load(std::memory_order_acquire))
     {
         // The audio thread has not taken the previous pair: keep the newest one waiting here.
@@ -15,6 +50,15 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
         queuedRestart = queuedRestart || restart;
         queued = true;
         return;
+    }
+
+    // A pair still waiting here is older than this one: drop it, keeping its restart request.
+    if (queued)
+    {
+        restart = restart || queuedRestart;
+        queued = queuedRestart = false;
+        queuedLeft = {};
+        queuedRight = {};
     }
 
     // The pending pair is ours: the audio thread left its old current data there, freed now.
@@ -28,17 +72,17 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
 
 bool LayerVoice::handInQueued()
 {
-    if (! queued)
+    if (!queued)
         return true;
 
     if (swapPending.load(std::memory_order_acquire))
         return false;
 
-    queued = false;
+    auto left = std::move(queuedLeft);
+    auto right = std::move(queuedRight);
     const bool restart = std::exchange(queuedRestart, false);
-    submitBuffers(std::move(queuedLeft), std::move(queuedRight), restart);
-    queuedLeft = {};
-    queuedRight = {};
+    queued = false;
+    submitBuffers(std::move(left), std::move(right), restart);
     return true;
 }
 
@@ -73,43 +117,87 @@ float LayerVoice::triggeredStep() const noexcept
 
 float LayerVoice::readSample(const Samples& data, float x, bool reverse) noexcept
 {
-    // x is never negative, so truncation is the floor, and the ceiling is one frame further
-    // exactly when there is a fractional part.
-    const auto i0 = static_cast<std::size_t>(x);
-    const float f = x - static_cast<float>(i0);
-    const std::size_t i1 = i0 + (f != 0.0f ? 1 : 0);
-    float a, b;
-    if (reverse)
-    {
-        const std::size_t m = data.size() - 1;
-        a = data[m - i0];
-        b = data[m - i1];
-    }
-    else
-    {
-        a = data[i0];
-        b = data[i1];
-    }
-    return (b - a) * f + a;
+    const auto point = readPointAt(x);
+    const auto last = data.size() - 1;
+    return reverse ? interpolate<true>(data.data(), last, point)
+                   : interpolate<false>(data.data(), last, point);
 }
 
-void LayerVoice::renderSample(const BlockOutput& out, int i, bool reverse) noexcept
+template <bool stereo, bool reverse, bool stopPastEnd>
+LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, float step) noexcept
 {
-    const float x = position;
-    const double e = envelopeTracker.next(x);
+    // The state lives in locals for the loop: the output is written through float pointers,
+    // which could alias the members and would force a reload of every one per sample.
+    const float* left = currentLeft.data();
+    const float* right = currentRight.data();
+    const std::size_t lastLeft = currentLeft.size() - 1;
+    const std::size_t lastRight = currentRight.size() - 1;
+    // Lengths stay within 2^24 frames (submitBuffers), so these limits are exact as floats.
+    const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
+    const auto endOfLeft = static_cast<float>(currentLeft.size());
+    const DoublePair gains = broadcast(gain);
+    StereoChain chain(filters, coefficients);
+    auto envelopeNow = envelopeTracker;
+    float x = position;
+    float* outLeft = out.left;
+    float* outRight = out.right;
+    RunResult result;
 
-    const double xl = static_cast<double>(readSample(currentLeft, x, reverse)) * gain;
-    const double hl = xl - filters.highPassLeft.lowPass(xl, coefficients.highPass);
-    const double yl = filters.lowPassLeft.lowPass(hl, coefficients.lowPass);
-    out.left[i] += static_cast<float>(e * yl);
+    for (;;)
+    {
+        // A frame is read only while a following frame exists.
+        if (!(x < readLimit))
+        {
+            result = {i, true};
+            break;
+        }
 
+        const auto point = readPointAt(x);
+        const double e = envelopeNow.next(x);
+
+        const float l = interpolate<reverse>(left, lastLeft, point);
+        const float r = stereo ? interpolate<reverse>(right, lastRight, point) : l;
+        const DoublePair y = chain.process(makePair(l, r) * gains) * broadcast(e);
+        outLeft[i] += static_cast<float>(y[0]);
+        if constexpr (stereo)
+            outRight[i] += static_cast<float>(y[1]);
+
+        x = step + x;
+
+        if (stopPastEnd && x >= endOfLeft)
+        {
+            result = {i + 1, true};
+            break;
+        }
+        if (++i >= out.numSamples)
+        {
+            result = {i, false};
+            break;
+        }
+    }
+
+    position = x;
+    chain.storeStates(filters);
+    envelopeTracker = envelopeNow;
+    return result;
+}
+
+LayerVoice::RunResult LayerVoice::renderRun(const BlockOutput& out, int start, float step,
+                                            bool reverse, bool stopPastEnd) noexcept
+{
     if (out.right != nullptr)
     {
-        const double xr = static_cast<double>(readSample(currentRight, x, reverse)) * gain;
-        const double hr = xr - filters.highPassRight.lowPass(xr, coefficients.highPass);
-        const double yr = filters.lowPassRight.lowPass(hr, coefficients.lowPass);
-        out.right[i] += static_cast<float>(e * yr);
+        if (reverse)
+            return stopPastEnd ? renderRunWith<true, true, true>(out, start, step)
+                               : renderRunWith<true, true, false>(out, start, step);
+        return stopPastEnd ? renderRunWith<true, false, true>(out, start, step)
+                           : renderRunWith<true, false, false>(out, start, step);
     }
+    if (reverse)
+        return stopPastEnd ? renderRunWith<false, true, true>(out, start, step)
+                           : renderRunWith<false, true, false>(out, start, step);
+    return stopPastEnd ? renderRunWith<false, false, true>(out, start, step)
+                       : renderRunWith<false, false, false>(out, start, step);
 }
 
 void LayerVoice::render(const BlockOutput& out, bool triggered, bool reverse) noexcept
@@ -119,34 +207,20 @@ void LayerVoice::render(const BlockOutput& out, bool triggered, bool reverse) no
     if (position < 0.0f)
         return;
 
-    int i = startOffset;
-    if (i >= out.numSamples)
+    const int start = startOffset;
+    if (start >= out.numSamples)
         return;
 
+    startOffset = 0; // the offset counts once
     prepareBlock();
     const float step = triggered ? triggeredStep() : std::max(pitchRatio, minimumStep);
-    const auto endOfLeft = static_cast<float>(currentLeft.size());
 
-    for (;;)
+    if (renderRun(out, start, step, reverse, true).finished)
     {
-        startOffset = 0;
-
-        if (! canRead())
-            break;
-
-        renderSample(out, i, reverse);
-        position = step + position;
-
-        if (position >= endOfLeft)
-            break;
-
-        if (++i >= out.numSamples)
-            return;
+        if (triggered)
+            keyRatio = 1.0f;
+        position = -1.0f;
     }
-
-    if (triggered)
-        keyRatio = 1.0f;
-    position = -1.0f;
 }
 
 void LayerVoice::renderTriggered(const BlockOutput& out, bool reverse) noexcept

@@ -33,6 +33,11 @@ public:
         forwards so that it still ends. */
     static constexpr float minimumStep = 1.0f / 16.0f;
 
+    /** The longest data a voice plays. Positions are 32-bit floats, which count whole frames
+        only up to 2^24: beyond it a step of 1 would no longer advance, and the layer would
+        never end. Longer data are cut there when handed in. */
+    static constexpr std::size_t maxFrames = std::size_t{1} << 24;
+
     // --- Message thread -------------------------------------------------------------------
 
     /** Hands new sample data to the voice; restart asks for the layer to be heard at once.
@@ -49,6 +54,9 @@ public:
 
     /** True while a pair waits on the message thread's side. */
     bool hasQueuedBuffers() const noexcept { return queued; }
+
+    /** True while a handed-in pair has not been taken by the audio thread yet. */
+    bool hasPendingBuffers() const noexcept { return swapPending.load(std::memory_order_acquire); }
 
     /** Restarts the layer from its first frame at its next render (an audition when no hit
         sounds). */
@@ -70,17 +78,20 @@ public:
         reversed. */
     void renderAudition(const BlockOutput& out) noexcept;
 
-    /** True when the current pair holds a frame after position, so the position can be read. */
-    bool canRead() const noexcept
+    /** Where a run of samples stopped: the output index after the last rendered sample, and
+        whether the voice reached the end of its data there. */
+    struct RunResult
     {
-        const auto next = static_cast<double>(position) + 1.0;
-        return static_cast<double>(currentLeft.size()) > next
-               && static_cast<double>(currentRight.size()) > next;
-    }
+        int next = 0;
+        bool finished = false;
+    };
 
-    /** The per-sample chain at the current position into output index i: read, gain,
-        high-pass, low-pass, envelope, added to the output. */
-    void renderSample(const BlockOutput& out, int i, bool reverse) noexcept;
+    /** Renders the per-sample chain (read, gain, high-pass, low-pass, envelope, added to the
+        output) from output index start on, advancing by step, until the block ends or no
+        frame follows the position. With stopPastEnd, the run also ends once the position has
+        passed the end of channel 1. Call prepareBlock first. */
+    RunResult renderRun(const BlockOutput& out, int start, float step, bool reverse,
+                        bool stopPastEnd) noexcept;
 
     /** The step of a triggered hit: the three ratios' excesses over 1, summed, floored. */
     float triggeredStep() const noexcept;
@@ -128,4 +139,7 @@ private:
     HitEnvelopeTracker envelopeTracker;
 
     void render(const BlockOutput& out, bool triggered, bool reverse) noexcept;
+
+    template <bool stereo, bool reverse, bool stopPastEnd>
+    RunResult renderRunWith(const BlockOutput& out, int start, float step) noexcept;
 };

@@ -18,25 +18,38 @@ struct OnePoleFilter
     /** The highest cut-off used, as a fraction of the sample rate. */
     static constexpr double maxCutoffRatio = 0.49;
 
-    /** The per-block part of the section: g and 1 / (1 + g). */
+    /** The per-block part of the section: g, 1 / (1 + g), and the section rearranged as
+        y = n * state + n * g * u and state' = (2n - 1) * state + 2n * g * u, which equals the
+        direct form but puts one multiply-add, not four operations, between one sample's state
+        and the next. */
     struct Coefficients
     {
         double g = 0.0;
         double normaliser = 1.0;
+        double inputToOutput = 0.0; // n * g
+        double inputToState = 0.0;  // 2n * g
+        double stateToState = 1.0;  // 2n - 1
     };
 
     Coefficients coefficients() const noexcept
     {
         const double usable = std::min(cutoffHz, maxCutoffRatio * sampleRate);
         const double g = std::tan(3.14159265358979323846 * usable / sampleRate);
-        return {g, 1.0 / (1.0 + g)};
+        const double n = 1.0 / (1.0 + g);
+        return {g, n, n * g, 2.0 * n * g, 2.0 * n - 1.0};
     }
 
     /** Low-pass output for one input sample, with coefficients computed once per block. */
     double lowPass(double input, const Coefficients& c) noexcept
     {
-        const double y = (c.g * input + state) * c.normaliser;
-        state = 2.0 * y - state;
+        return lowPass(input, state, c);
+    }
+
+    /** The same for a state held elsewhere (a local copy in a rendering loop). */
+    static double lowPass(double input, double& integrator, const Coefficients& c) noexcept
+    {
+        const double y = c.normaliser * integrator + c.inputToOutput * input;
+        integrator = c.stateToState * integrator + c.inputToState * input;
         return y;
     }
 
@@ -67,8 +80,8 @@ struct StereoFilterSet
         has changed since the last block. */
     const BlockCoefficients& blockCoefficients() noexcept
     {
-        if (highPassLeft.cutoffHz != cachedHighPass || lowPassLeft.cutoffHz != cachedLowPass
-            || highPassLeft.sampleRate != cachedRate)
+        if (highPassLeft.cutoffHz != cachedHighPass || lowPassLeft.cutoffHz != cachedLowPass ||
+            highPassLeft.sampleRate != cachedRate)
         {
             cachedHighPass = highPassLeft.cutoffHz;
             cachedLowPass = lowPassLeft.cutoffHz;

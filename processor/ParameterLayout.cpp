@@ -62,9 +62,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
              [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f, 0.01f), 0.5f); });
     forSlots(slots, ids::pitch,
              [&](auto id) { addFloat(layout, id, Range(-12.0f, 12.0f, 0.01f), 0.0f); });
-    forSlots(slots, ids::gain, [&](auto id) {
-        addFloat(layout, id, Range(-24.0f, 24.0f, 0.01f), 0.0f, decibelText);
-    });
+    forSlots(slots, ids::gain,
+             [&](auto id)
+             { addFloat(layout, id, Range(-24.0f, 24.0f, 0.01f), 0.0f, decibelText); });
     forSlots(slots, ids::phaseInvert, [&](auto id) { addBool(layout, id, false); });
     forSlots(slots, ids::reverse, [&](auto id) { addBool(layout, id, false); });
     forSlots(slots, ids::active, [&](auto id) { addBool(layout, id, true); });

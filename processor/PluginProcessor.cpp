@@ -32,7 +32,7 @@ void AudioPluginAudioProcessor::releaseResources() {}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    if (! layouts.inputBuses.isEmpty())
+    if (!layouts.inputBuses.isEmpty())
         return false;
 
     const auto output = layouts.getMainOutputChannelSet();
@@ -104,7 +104,7 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
         return;
 
     const auto restored = ProcessorState::readStrings(parameters, *xml);
-    if (! restored)
+    if (!restored)
         return;
 
     if (restored->presetName)

@@ -18,11 +18,11 @@ std::unique_ptr<juce::XmlElement> createXml(juce::AudioProcessorValueTreeState& 
 std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& parameters,
                                    const juce::XmlElement& xml)
 {
-    if (! xml.hasTagName(parameters.state.getType().toString()))
+    if (!xml.hasTagName(parameters.state.getType().toString()))
         return std::nullopt;
 
     const auto tree = juce::ValueTree::fromXml(xml);
-    if (! tree.isValid())
+    if (!tree.isValid())
         return std::nullopt;
 
     Strings strings;
@@ -33,8 +33,7 @@ std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& par
     return strings;
 }
 
-void replaceParameters(juce::AudioProcessorValueTreeState& parameters,
-                       const juce::XmlElement& xml)
+void replaceParameters(juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& xml)
 {
     parameters.replaceState(juce::ValueTree::fromXml(xml));
 }

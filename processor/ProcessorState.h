@@ -30,8 +30,7 @@ std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& par
 
 /** Makes the document the whole parameter tree: every parameter takes its value from its
     "PARAM" child and the root's attributes become the live tree's properties. */
-void replaceParameters(juce::AudioProcessorValueTreeState& parameters,
-                       const juce::XmlElement& xml);
+void replaceParameters(juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& xml);
 
 /** Puts one "PARAM" child per parameter, at its default, into the tree in the processor's
     parameter order, so that saved states and presets list the parameters in that order. */

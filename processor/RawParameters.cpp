@@ -18,7 +18,8 @@ float valueOf(const std::atomic<float>* value) noexcept
 RawParameters RawParameters::fetch(juce::AudioProcessorValueTreeState& tree)
 {
     namespace ids = ParameterIds;
-    const auto handle = [&tree](const juce::String& id) {
+    const auto handle = [&tree](const juce::String& id)
+    {
         auto* value = tree.getRawParameterValue(id);
         jassert(value != nullptr);
         return value;

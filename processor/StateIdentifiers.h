@@ -9,7 +9,7 @@
 namespace StateIdentifiers
 {
 inline const juce::Identifier presetName{"presetName"};
-inline const std::array<juce::Identifier, 3> selectedFile{
-    juce::Identifier{"selectedFile1"}, juce::Identifier{"selectedFile2"},
-    juce::Identifier{"selectedFile3"}};
+inline const std::array<juce::Identifier, 3> selectedFile{juce::Identifier{"selectedFile1"},
+                                                          juce::Identifier{"selectedFile2"},
+                                                          juce::Identifier{"selectedFile3"}};
 } // namespace StateIdentifiers

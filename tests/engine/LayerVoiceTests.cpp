@@ -95,6 +95,21 @@ TEST(LayerVoice, ANewPairWaitsWhileThePreviousIsPendingAndTheNewestWins)
     EXPECT_EQ(voice.position, 0.0f) << "its restart request travelled with it";
 }
 
+TEST(LayerVoice, AWaitingPairNeverOvertakesANewerOne)
+{
+    LayerVoice voice;
+    voice.active = true;
+    voice.submitBuffers(constant(10, 0.1f), constant(10, 0.1f), false);
+    voice.submitBuffers(constant(20, 0.2f), constant(20, 0.2f), false); // waits
+    voice.beginRender();                                                // takes the first
+    voice.submitBuffers(constant(30, 0.3f), constant(30, 0.3f), false); // goes straight in
+    EXPECT_FALSE(voice.hasQueuedBuffers()) << "the older waiting pair is dropped";
+    voice.beginRender();
+    voice.handInQueued();
+    voice.beginRender();
+    EXPECT_EQ(voice.currentLength(), 30u);
+}
+
 TEST(LayerVoice, DataAndRestartsWaitWhileTheLayerIsInactive)
 {
     EngineHarness harness;

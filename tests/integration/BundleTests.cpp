@@ -115,7 +115,9 @@ TEST(Bundle, ListsThe51ParametersInOrderWithTheirDefaultTexts)
         EXPECT_TRUE(p->isAutomatable());
     }
     if (parameters.size() == 52)
+    {
         EXPECT_EQ(parameters[51]->getName(100), "Bypass");
+    }
 }
 
 TEST(Bundle, StateRoundTripsEveryValueThePresetNameAndTheFileNames)

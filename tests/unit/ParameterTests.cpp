@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
-#include "tests/support/JucePrinters.h"
 #include "tests/support/ExpectedParameters.h"
+#include "tests/support/JucePrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +52,13 @@ TEST(Parameters, ValueTextsFollowTheirFormulas)
         const char* text;
     };
     const Case cases[] = {
-        {"Attack 1", 0.0f, "0.0ms"},     {"Attack 1", 0.5f, "69.7ms"},
-        {"Attack 1", 1.0f, "5000.0ms"},  {"Release 3", 1.0f, "5000.0ms"},
-        {"Decay 1", 0.5f, "30.6ms"},     {"Decay 1", 1.0f, "1000.0ms"},
-        {"Reverb", 0.0f, "15.6ms"},      {"Reverb", 2.0f, "62.5ms"},
-        {"Reverb", 4.0f, "250.0ms"},     {"Compress", 3.0f, "125.0ms"},
-        {"Gain 2", -24.0f, "-24.0dB"},   {"Gain 2", 0.0f, "0.0dB"},
-        {"Gain 4", 24.0f, "24.0dB"},     {"Master Gain", 10.0f, "10.00"},
+        {"Attack 1", 0.0f, "0.0ms"},       {"Attack 1", 0.5f, "69.7ms"},
+        {"Attack 1", 1.0f, "5000.0ms"},    {"Release 3", 1.0f, "5000.0ms"},
+        {"Decay 1", 0.5f, "30.6ms"},       {"Decay 1", 1.0f, "1000.0ms"},
+        {"Reverb", 0.0f, "15.6ms"},        {"Reverb", 2.0f, "62.5ms"},
+        {"Reverb", 4.0f, "250.0ms"},       {"Compress", 3.0f, "125.0ms"},
+        {"Gain 2", -24.0f, "-24.0dB"},     {"Gain 2", 0.0f, "0.0dB"},
+        {"Gain 4", 24.0f, "24.0dB"},       {"Master Gain", 10.0f, "10.00"},
         {"Sustain 1", 0.25f, "0.2500000"},
     };
 

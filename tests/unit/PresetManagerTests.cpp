@@ -1,7 +1,7 @@
 #include "processor/DataLocations.h"
 #include "processor/PluginProcessor.h"
-#include "tests/support/JucePrinters.h"
 #include "processor/StateIdentifiers.h"
+#include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +125,8 @@ TEST_F(PresetManagerTest, SaveAndLoadRoundTripParametersAndFileNames)
 
 TEST_F(PresetManagerTest, PresetFileIsTheTreesXmlWithHeaderCrLfAndTwoSpaceIndent)
 {
-    processor.parameters.state.setProperty(StateIdentifiers::selectedFile[0], "A Rather Long Kick Sample Name.wav", nullptr);
+    processor.parameters.state.setProperty(StateIdentifiers::selectedFile[0],
+                                           "A Rather Long Kick Sample Name.wav", nullptr);
     processor.parameters.state.setProperty(StateIdentifiers::selectedFile[1], "Snare.wav", nullptr);
     processor.parameters.state.setProperty(StateIdentifiers::selectedFile[2], "Hat.wav", nullptr);
     manager.savePreset("Format");
@@ -173,7 +174,8 @@ TEST_F(PresetManagerTest, LoadingAMissingUnreadableOrForeignFileChangesNothing)
     set("Gain 3", 4.0f);
     manager.setCurrentPreset("Current");
     presets.getChildFile("Broken.preset").replaceWithText("<op><PARAM id=");
-    presets.getChildFile("Foreign.preset").replaceWithText("<other><PARAM id=\"Gain 3\" value=\"-9\"/></other>");
+    presets.getChildFile("Foreign.preset")
+        .replaceWithText("<other><PARAM id=\"Gain 3\" value=\"-9\"/></other>");
 
     for (const auto* name : {"Missing", "Broken", "Foreign"})
     {
@@ -191,12 +193,13 @@ TEST_F(PresetManagerTest, UnsafeNamesNeverTouchAFileOutsideTheFolder)
     outside.replaceWithText("<op/>");
     const auto before = root.listing();
 
-    for (const auto* name : {"", ".", "..", "../victim", "Sub/Name", "/tmp/absolute", "..\\victim",
-                             "../../escape"})
+    for (const auto* name :
+         {"", ".", "..", "../victim", "Sub/Name", "/tmp/absolute", "..\\victim", "../../escape"})
     {
         SCOPED_TRACE(std::string("name: '") + name + "'");
         manager.savePreset(name);
-        EXPECT_EQ(manager.getCurrentPreset(), juce::String(name)) << "the name still becomes current";
+        EXPECT_EQ(manager.getCurrentPreset(), juce::String(name))
+            << "the name still becomes current";
         EXPECT_EQ(root.listing(), before);
         EXPECT_FALSE(manager.loadPreset(name));
         manager.deletePreset(name);

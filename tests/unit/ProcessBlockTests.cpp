@@ -55,11 +55,17 @@ TEST(ProcessBlock, MasterGainScalesTheOutputAndTheLevelsFollowThePeaks)
         const auto out = harness.block(512, 2, true);
         const auto expectedGain = static_cast<float>(std::pow(10.0, c.decibels / 20.0));
         for (int ch = 0; ch < 2; ++ch)
+        {
             for (int i = 0; i < 512; ++i)
+            {
                 ASSERT_NEAR(out.getSample(ch, i), unity.getSample(ch, i) * expectedGain, 1e-6f)
                     << "master gain " << c.masterGain;
-        if (c.masterGain == 5.0f)
-            EXPECT_EQ(out.getSample(0, 300), unity.getSample(0, 300)) << "unity is exact";
+                if (c.masterGain == 5.0f)
+                {
+                    ASSERT_EQ(out.getSample(ch, i), unity.getSample(ch, i)) << "unity is exact";
+                }
+            }
+        }
         EXPECT_EQ(harness.processor.levelLeft.load(), out.getMagnitude(0, 0, 512));
         EXPECT_EQ(harness.processor.levelRight.load(), out.getMagnitude(1, 0, 512));
         EXPECT_GT(harness.processor.levelRight.load(), 0.0f);

@@ -9,7 +9,8 @@ std::unique_ptr<juce::XmlElement> savedXml(AudioPluginAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation(block);
-    return juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    return juce::AudioProcessor::getXmlFromBinary(block.getData(),
+                                                  static_cast<int>(block.getSize()));
 }
 
 void restore(AudioPluginAudioProcessor& processor, const juce::XmlElement& xml)
@@ -106,7 +107,8 @@ TEST(State, PresetNameIsKeptWithoutTheAttributeAndClearedByAnEmptyOne)
     xml->removeAttribute("selectedFile2");
     restore(processor, *xml);
     EXPECT_EQ(processor.presetManager.getCurrentPreset(), "Kept");
-    EXPECT_EQ(processor.getSelectedFileName(1), juce::String()) << "a missing file attribute empties the name";
+    EXPECT_EQ(processor.getSelectedFileName(1), juce::String())
+        << "a missing file attribute empties the name";
 
     xml->setAttribute("presetName", "");
     restore(processor, *xml);

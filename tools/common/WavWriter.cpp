@@ -7,15 +7,15 @@ juce::String writeWavFile(const juce::AudioBuffer<float>& audio, double sampleRa
         return "unsupported bit depth " + juce::String(bitsPerSample) + " (use 16, 24 or 32)";
 
     const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return "the folder " + folder.getFullPathName() + " does not exist";
 
     juce::TemporaryFile temporary(target);
     {
         auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile());
-        if (! stream->openedOk())
-            return "cannot write to " + folder.getFullPathName() + ": "
-                   + stream->getStatus().getErrorMessage();
+        if (!stream->openedOk())
+            return "cannot write to " + folder.getFullPathName() + ": " +
+                   stream->getStatus().getErrorMessage();
 
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
@@ -25,17 +25,17 @@ juce::String writeWavFile(const juce::AudioBuffer<float>& audio, double sampleRa
             return "cannot create a WAV writer for this format";
         stream.release(); // the writer owns the stream now
 
-        if (! writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
+        if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
             return "writing " + target.getFullPathName() + " failed";
     }
 
     // A full disk shows as a short file: the writer itself reports nothing when it flushes.
-    const auto dataBytes = static_cast<juce::int64>(audio.getNumSamples())
-                           * audio.getNumChannels() * (bitsPerSample / 8);
+    const auto dataBytes = static_cast<juce::int64>(audio.getNumSamples()) *
+                           audio.getNumChannels() * (bitsPerSample / 8);
     if (temporary.getFile().getSize() < dataBytes)
         return "writing " + target.getFullPathName() + " failed (is the disk full?)";
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return "cannot replace " + target.getFullPathName();
     return {};
 }

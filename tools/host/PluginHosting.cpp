@@ -5,7 +5,7 @@ namespace PluginHosting
 std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double sampleRate,
                                                 int blockSize, juce::String& error)
 {
-    if (! bundle.exists())
+    if (!bundle.exists())
     {
         error = "no such bundle: " + bundle.getFullPathName();
         return nullptr;
@@ -63,8 +63,8 @@ juce::String describeBuses(juce::AudioPluginInstance& plugin, bool isInput)
     for (int i = 0; i < count; ++i)
     {
         const auto* bus = plugin.getBus(isInput, i);
-        buses.add("\"" + bus->getName() + "\" " + bus->getCurrentLayout().getDescription()
-                  + (bus->isEnabled() ? " (enabled)" : " (disabled)"));
+        buses.add("\"" + bus->getName() + "\" " + bus->getCurrentLayout().getDescription() +
+                  (bus->isEnabled() ? " (enabled)" : " (disabled)"));
     }
     return buses.joinIntoString(", ");
 }
@@ -96,8 +96,7 @@ juce::String describe(juce::AudioPluginInstance& plugin)
     return text;
 }
 
-juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin,
-                                    const RenderOptions& options)
+juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin, const RenderOptions& options)
 {
     const int channels = juce::jmax(2, plugin.getTotalNumOutputChannels());
     const auto totalFrames = static_cast<int>(std::ceil(options.seconds * options.sampleRate));

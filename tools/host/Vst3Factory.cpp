@@ -44,14 +44,14 @@ juce::File vst3ModuleFile(const juce::File& bundle)
 std::optional<Vst3FactoryInfo> readVst3Factory(const juce::File& bundle, juce::String& error)
 {
     const auto moduleFile = vst3ModuleFile(bundle);
-    if (! moduleFile.existsAsFile())
+    if (!moduleFile.existsAsFile())
     {
         error = "no VST3 module at " + moduleFile.getFullPathName();
         return std::nullopt;
     }
 
     juce::DynamicLibrary library;
-    if (! library.open(moduleFile.getFullPathName()))
+    if (!library.open(moduleFile.getFullPathName()))
     {
         error = "cannot load " + moduleFile.getFullPathName();
         return std::nullopt;
@@ -68,7 +68,7 @@ std::optional<Vst3FactoryInfo> readVst3Factory(const juce::File& bundle, juce::S
         error = "the module does not export the VST3 entry points";
         return std::nullopt;
     }
-    if (! entry(library.getNativeHandle()))
+    if (!entry(library.getNativeHandle()))
     {
         error = "the module's ModuleEntry failed";
         return std::nullopt;
@@ -78,7 +78,8 @@ std::optional<Vst3FactoryInfo> readVst3Factory(const juce::File& bundle, juce::S
     {
         Released<Steinberg::IPluginFactory> factory{getFactory()};
         Steinberg::PFactoryInfo factoryInfo;
-        if (factory.object == nullptr || factory.object->getFactoryInfo(&factoryInfo) != Steinberg::kResultOk)
+        if (factory.object == nullptr ||
+            factory.object->getFactoryInfo(&factoryInfo) != Steinberg::kResultOk)
         {
             error = "the module has no factory";
         }
@@ -98,8 +99,8 @@ std::optional<Vst3FactoryInfo> readVst3Factory(const juce::File& bundle, juce::S
             {
                 Vst3ClassInfo entryInfo;
                 Steinberg::PClassInfo2 classInfo2{};
-                if (factory2.object != nullptr
-                    && factory2.object->getClassInfo2(i, &classInfo2) == Steinberg::kResultOk)
+                if (factory2.object != nullptr &&
+                    factory2.object->getClassInfo2(i, &classInfo2) == Steinberg::kResultOk)
                 {
                     entryInfo.category = text(classInfo2.category, sizeof(classInfo2.category));
                     entryInfo.name = text(classInfo2.name, sizeof(classInfo2.name));

@@ -11,7 +11,7 @@ struct Vst3ClassInfo
 {
     juce::String category; // "Audio Module Class", "Component Controller Class", ...
     juce::String name;
-    juce::String classId;  // 32 hexadecimal digits
+    juce::String classId; // 32 hexadecimal digits
     juce::String subCategories;
     juce::String vendor;
     juce::String version;

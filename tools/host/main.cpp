@@ -2,9 +2,9 @@
 // display; prints its identity, buses and parameters, saves and restores its state and
 // renders a note into a WAV file.
 
+#include "../common/WavWriter.h"
 #include "PluginHosting.h"
 #include "Vst3Factory.h"
-#include "../common/WavWriter.h"
 
 #include <iostream>
 
@@ -49,7 +49,8 @@ bool parse(const juce::StringArray& args, Options& options, juce::String& error)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-        const auto value = [&]() -> juce::String {
+        const auto value = [&]() -> juce::String
+        {
             if (i + 1 >= args.size())
             {
                 error = arg + " needs a value";
@@ -63,7 +64,7 @@ bool parse(const juce::StringArray& args, Options& options, juce::String& error)
         else if (arg == "--set")
         {
             const auto pair = value();
-            if (! pair.contains("="))
+            if (!pair.contains("="))
             {
                 error = error.isEmpty() ? "--set takes NAME=TEXT" : error;
                 return false;
@@ -103,7 +104,8 @@ bool parse(const juce::StringArray& args, Options& options, juce::String& error)
         error = "no bundle given";
     else if (options.renderOptions.seconds <= 0.0 || options.renderOptions.seconds > 600.0)
         error = "--seconds must be above 0 and at most 600";
-    else if (options.renderOptions.sampleRate < 8000.0 || options.renderOptions.sampleRate > 384000.0)
+    else if (options.renderOptions.sampleRate < 8000.0 ||
+             options.renderOptions.sampleRate > 384000.0)
         error = "--rate must be between 8000 and 384000";
     else if (options.renderOptions.blockSize < 1 || options.renderOptions.blockSize > 65536)
         error = "--block must be between 1 and 65536";
@@ -135,7 +137,7 @@ int run(const Options& options)
 {
     juce::String error;
     const auto factory = readVst3Factory(options.bundle, error);
-    if (! factory)
+    if (!factory)
         return fail(error, 2);
 
     auto plugin = PluginHosting::load(options.bundle, options.renderOptions.sampleRate,
@@ -146,24 +148,24 @@ int run(const Options& options)
     if (options.loadState != juce::File())
     {
         juce::MemoryBlock state;
-        if (! options.loadState.loadFileAsData(state))
+        if (!options.loadState.loadFileAsData(state))
             return fail("cannot read " + options.loadState.getFullPathName(), 3);
         plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     }
 
     for (const auto& name : options.settingOrder)
-        if (! PluginHosting::setParameterFromText(*plugin, name, options.settings[name]))
+        if (!PluginHosting::setParameterFromText(*plugin, name, options.settings[name]))
             return fail("no parameter named \"" + name + "\"", 1);
     PluginHosting::pumpMessages();
 
-    if (! options.quiet)
+    if (!options.quiet)
         std::cout << describeFactory(*factory) << PluginHosting::describe(*plugin) << std::flush;
 
     if (options.saveState != juce::File())
     {
         juce::MemoryBlock state;
         plugin->getStateInformation(state);
-        if (! options.saveState.replaceWithData(state.getData(), state.getSize()))
+        if (!options.saveState.replaceWithData(state.getData(), state.getSize()))
             return fail("cannot write " + options.saveState.getFullPathName(), 3);
     }
 
@@ -173,12 +175,11 @@ int run(const Options& options)
         error = writeWavFile(audio, options.renderOptions.sampleRate, options.bits, options.render);
         if (error.isNotEmpty())
             return fail(error, 3);
-        if (! options.quiet)
+        if (!options.quiet)
             std::cout << "Rendered " << options.render.getFullPathName() << ": "
                       << audio.getNumSamples() << " frames, peak "
-                      << juce::Decibels::toString(
-                             juce::Decibels::gainToDecibels(
-                                 audio.getMagnitude(0, audio.getNumSamples())))
+                      << juce::Decibels::toString(juce::Decibels::gainToDecibels(
+                             audio.getMagnitude(0, audio.getNumSamples())))
                       << std::endl;
     }
     return 0;
@@ -199,7 +200,7 @@ int main(int argc, char* argv[])
 
     Options options;
     juce::String error;
-    if (! parse(args, options, error))
+    if (!parse(args, options, error))
     {
         std::cerr << "pellinax-host: " << error << "\n\n" << usage;
         return 1;

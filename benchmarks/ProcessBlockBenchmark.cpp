@@ -1,0 +1,82 @@
+// processBlock with three active layers of one second of 48 kHz stereo data and the combined
+// stage, in parallel and in cut mode, at 64- and 512-frame blocks. Reports the time per
+// output frame ("ns/frame"); the hit is played again whenever it ends.
+
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+std::vector<float> noiseBurst(int frames, unsigned seed)
+{
+    juce::Random random(static_cast<juce::int64>(seed));
+    std::vector<float> data(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        data[static_cast<std::size_t>(i)] =
+            (random.nextFloat() * 2.0f - 1.0f) *
+            std::exp(-4.0f * static_cast<float>(i) / static_cast<float>(frames));
+    return data;
+}
+
+void setParameter(AudioPluginAudioProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.parameters.getParameter(id);
+    p->setValueNotifyingHost(p->convertTo0to1(value));
+}
+
+void processBlockBenchmark(benchmark::State& state)
+{
+    const int blockSize = static_cast<int>(state.range(0));
+    const bool cut = state.range(1) != 0;
+
+    AudioPluginAudioProcessor processor;
+    processor.prepareToPlay(48000.0, blockSize);
+    for (unsigned layer = 0; layer < 3; ++layer)
+        processor.engine.layers[layer].submitBuffers(noiseBurst(48000, layer * 2 + 1),
+                                                     noiseBurst(48000, layer * 2 + 2), false);
+    // Settings that make every stage work: pitch, filters away from neutral, envelopes.
+    setParameter(processor, "Cut", cut ? 1.0f : 0.0f);
+    setParameter(processor, "Pitch 1", 2.5f);
+    setParameter(processor, "Pitch 4", -1.3f);
+    setParameter(processor, "Filter 2", 0.3f);
+    setParameter(processor, "Filter 4", 0.6f);
+    setParameter(processor, "Attack 4", 0.2f);
+    setParameter(processor, "Decay 1", 0.5f);
+    setParameter(processor, "Sustain 1", 0.4f);
+    setParameter(processor, "Release 3", 0.4f);
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer noteOn, none;
+    noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+
+    for (auto _ : state)
+    {
+        auto& midi = processor.engine.isPlaying() ? none : noteOn;
+        processor.processBlock(buffer, midi);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    const auto frames = static_cast<double>(state.iterations()) * blockSize;
+    // Seconds per output frame, printed with an SI prefix ("27.5n" is 27.5 ns).
+    state.counters["time/frame"] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(static_cast<std::int64_t>(frames));
+}
+} // namespace
+
+BENCHMARK(processBlockBenchmark)
+    ->ArgNames({"block", "cut"})
+    ->ArgsProduct({{64, 512}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+// The hand-off between the message thread and the audio thread under load: one thread hands
+// in new sample data as fast as it can while another renders thousands of blocks. Built
+// with ThreadSanitizer in CI, where a data race fails the run.
+
+#include "processor/HitEngine.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
+{
+    HitEngine engine;
+    EngineSettings settings;
+    std::atomic<bool> settle{false}, stop{false};
+    std::atomic<int> blocksRendered{0};
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer empty, noteOn;
+            noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 5);
+            for (int block = 0; !stop.load(); ++block)
+            {
+                // Layers switch on and off and cut mode comes and goes, until the test settles:
+                // then every layer is active, so each takes what is handed to it.
+                const bool settling = settle.load();
+                settings.slots[static_cast<std::size_t>(block % 3)].active =
+                    settling || block % 17 != 0;
+                settings.cut = !settling && block % 400 < 200;
+                buffer.clear();
+                engine.applySettings(settings);
+                engine.render({buffer.getWritePointer(0), buffer.getWritePointer(1), 256},
+                              block % 40 == 0 ? noteOn : empty);
+                blocksRendered.fetch_add(1);
+            }
+        });
+
+    // The message thread: hand-ins, restarts and triggers as fast as possible. Each pair has
+    // a length of its own, so the last one can be recognised.
+    std::array<std::size_t, 3> lastLength{};
+    for (int round = 0; blocksRendered.load() < 5000; ++round)
+    {
+        const auto layer = static_cast<std::size_t>(round % 3);
+        const auto length = static_cast<std::size_t>(100 + round);
+        engine.layers[layer].submitBuffers(std::vector<float>(length, 0.25f),
+                                           std::vector<float>(length, -0.25f), round % 5 == 0);
+        lastLength[layer] = length;
+        for (auto& voice : engine.layers)
+            voice.handInQueued();
+        if (round % 13 == 0)
+            engine.layers[layer].requestRestart();
+        if (round % 29 == 0)
+            engine.triggerHit();
+    }
+
+    // Once everything waiting has been handed in and taken, every layer plays the newest data.
+    settle = true;
+    for (bool waiting = true; waiting;)
+    {
+        waiting = false;
+        for (auto& voice : engine.layers)
+            waiting = !voice.handInQueued() || voice.hasPendingBuffers() || waiting;
+        std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+
+    for (std::size_t layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(engine.layers[layer].currentLength(), lastLength[layer]) << "layer " << layer + 1;
+}
