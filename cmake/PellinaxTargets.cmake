@@ -8,7 +8,8 @@ set(PELLINAX_WARNINGS
 # Adds the product's own sources to a target with the strict warnings.
 function(pellinax_sources target)
     target_sources(${target} PRIVATE ${ARGN})
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${PELLINAX_WARNINGS}")
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "${PELLINAX_WARNINGS}")
 endfunction()
 
 # Links a target against a static library that has JUCE compiled into it, with the same JUCE

@@ -9,6 +9,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
     , parameters(*this, nullptr, "op", createParameterLayout())
     , presetManager(parameters)
+    , sampleLayers(parameters, engine, hostSampleRate)
 {
     ProcessorState::seedParameterOrder(parameters, *this);
     raw = RawParameters::fetch(parameters);
@@ -112,6 +113,9 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     for (int n = 0; n < 3; ++n)
         setSelectedFileName(n, restored->fileNames[static_cast<std::size_t>(n)]);
     ProcessorState::replaceParameters(parameters, *xml);
+
+    // The restored files are loaded on the message thread, heard with or without an editor.
+    sampleLayers.restoreFiles(restored->fileNames);
 }
 
 juce::String AudioPluginAudioProcessor::getSelectedFileName(int layer) const
@@ -124,6 +128,14 @@ void AudioPluginAudioProcessor::setSelectedFileName(int layer, const juce::Strin
 {
     const juce::ScopedLock lock(selectedFileNamesLock);
     selectedFileNames[static_cast<std::size_t>(layer)] = name;
+}
+
+juce::String AudioPluginAudioProcessor::loadSample(int layer, const juce::File& file, bool audition)
+{
+    const auto error = sampleLayers.loadFile(layer, file, audition);
+    if (error.isEmpty())
+        setSelectedFileName(layer, file.getFileName());
+    return error;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

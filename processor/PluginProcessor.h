@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "../sample_library/SampleLayers.h"
 #include "HitEngine.h"
 #include "RawParameters.h"
 
@@ -46,6 +47,11 @@ public:
     juce::String getSelectedFileName(int layer) const;
     void setSelectedFileName(int layer, const juce::String& name);
 
+    /** Loads a sample file into layer 0, 1 or 2 and remembers its name; heard at once when
+        audition is set. Returns an empty string, or why the layer kept its previous sample.
+        Message thread. */
+    juce::String loadSample(int layer, const juce::File& file, bool audition);
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> levelLeft{0.0f}, levelRight{0.0f};
 
@@ -62,6 +68,10 @@ private:
 
 public:
     PresetManager presetManager;
+
+    /** The layers' sample data: loading, shaping and handing it to the engine, with or
+        without an editor. */
+    SampleLayers sampleLayers;
 
 private:
     double engineSampleRate = 44100.0; // the rate last applied to the engine (audio thread)

@@ -1,0 +1,126 @@
+#include "LayerSamplePipeline.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr double loadFadeOutMs = 500.0;
+constexpr double segmentFadeMs = 40.0;
+} // namespace
+
+LayerSamplePipeline::LayerSamplePipeline(int index, Settings switches)
+    : layerIndex(index)
+    , settings(std::move(switches))
+{
+}
+
+juce::String LayerSamplePipeline::loadFile(const juce::File& newFile, double targetRate)
+{
+    juce::String error;
+    auto contents = reader.read(newFile, error);
+    if (! contents)
+        return error;
+
+    if (targetRate > 0.0)
+        targetSampleRate = targetRate;
+    file = newFile;
+    fileContents = std::move(*contents);
+    prepareFromFile();
+    return {};
+}
+
+void LayerSamplePipeline::prepareFromFile()
+{
+    const auto& audio = fileContents.audio;
+    if (audio.getNumSamples() == 0)
+        return;
+
+    const bool invert = settings.phaseInverted();
+    const int frames = audio.getNumSamples();
+    preparedLeft = SampleProcessing::trimmedCopy(audio.getReadPointer(0), frames, invert);
+    preparedRight = audio.getNumChannels() == 1
+                        ? preparedLeft
+                        : SampleProcessing::trimmedCopy(audio.getReadPointer(1), frames, invert);
+    dataInverted = invert;
+
+    const bool fadeInSegment = settings.cutMode() && layerIndex > 0;
+    // The fade lengths count samples at the target rate, although the arrays are still at the
+    // file's own rate here.
+    const float fadeOutLength = SampleProcessing::lengthInSamples(targetSampleRate, loadFadeOutMs);
+    const float fadeInLength = SampleProcessing::lengthInSamples(targetSampleRate, segmentFadeMs);
+    for (auto* channel : {&preparedLeft, &preparedRight})
+    {
+        SampleProcessing::normalise(*channel);
+        SampleProcessing::fadeOut(*channel, fadeOutLength);
+        if (fadeInSegment)
+            SampleProcessing::fadeIn(*channel, fadeInLength);
+    }
+
+    const double ratio = fileContents.sampleRate / targetSampleRate;
+    resampledLeft = SampleProcessing::resample(preparedLeft, ratio);
+    resampledRight = SampleProcessing::resample(preparedRight, ratio);
+}
+
+void LayerSamplePipeline::setTargetSampleRate(double rate)
+{
+    if (! (rate > 0.0) || rate == targetSampleRate)
+        return;
+
+    targetSampleRate = rate;
+    prepareFromFile();
+}
+
+void LayerSamplePipeline::setCutLengths(double firstMs, double secondMs) noexcept
+{
+    firstCutMs = firstMs;
+    secondCutMs = secondMs;
+}
+
+bool LayerSamplePipeline::syncPolarity()
+{
+    const bool inverted = settings.phaseInverted();
+    if (inverted == dataInverted)
+        return false;
+
+    for (auto* channel : {&preparedLeft, &preparedRight, &resampledLeft, &resampledRight})
+        for (auto& sample : *channel)
+            sample = -sample;
+    dataInverted = inverted;
+    return true;
+}
+
+LayerSamplePipeline::Samples LayerSamplePipeline::buildPlaybackChannel(int channel) const
+{
+    const auto& source = channel == 0 ? resampledLeft : resampledRight;
+    const bool cut = settings.cutMode();
+
+    Samples result;
+    if (! cut || source.empty())
+    {
+        result = source;
+    }
+    else
+    {
+        const auto n = static_cast<double>(source.size());
+        const double a = firstCutMs * targetSampleRate / 1000.0;
+        const double b = (firstCutMs + secondCutMs) * targetSampleRate / 1000.0;
+        const auto at = [&source](double position) {
+            return source.begin() + static_cast<std::ptrdiff_t>(std::trunc(position));
+        };
+
+        if (layerIndex == 0 && a < n)
+            result.assign(source.begin(), at(a));
+        else if (layerIndex == 1 && b < n)
+            result.assign(at(a), at(b));
+        else if (layerIndex == 2 && b < n)
+            result.assign(at(b), source.end());
+    }
+
+    const float fadeLength = SampleProcessing::lengthInSamples(targetSampleRate, segmentFadeMs);
+    SampleProcessing::fadeOut(result, fadeLength);
+    if (cut && layerIndex > 0)
+        SampleProcessing::fadeIn(result, fadeLength);
+    if (settings.reversed())
+        std::reverse(result.begin(), result.end());
+    return result;
+}

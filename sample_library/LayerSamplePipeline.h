@@ -1,0 +1,81 @@
+#pragma once
+
+#include "SampleFile.h"
+#include "SampleProcessing.h"
+
+#include <functional>
+
+/** One sample layer's data on the message thread's side: the last file read, the channels
+    prepared from it (trimmed, polarity, normalised, faded) at the file's rate, and the same
+    resampled to the host's rate, from which the playback channels are built.
+
+    It holds no reference to any component or to the engine: the settings it depends on are
+    read through the Settings callbacks at the moment they are needed, and the playback
+    channels are taken by whoever hands them to the layer's voice. Message thread only. */
+class LayerSamplePipeline
+{
+public:
+    using Samples = SampleProcessing::Samples;
+
+    /** The switches and lengths that shape the layer, read when needed. */
+    struct Settings
+    {
+        std::function<bool()> phaseInverted; // the layer's "Phase Invert n"
+        std::function<bool()> reversed;      // the layer's "Reverse n"
+        std::function<bool()> cutMode;       // "Cut"
+    };
+
+    LayerSamplePipeline(int layerIndex, Settings settings);
+
+    /** 0, 1 or 2 for layers 1, 2 and 3: which segment the layer supplies in cut mode. */
+    int getLayerIndex() const noexcept { return layerIndex; }
+
+    /** Reads a file into the layer, resampled to the given rate (the host's). On any failure
+        the layer keeps its previous data and the returned message says why; an empty message
+        means the file was loaded. */
+    juce::String loadFile(const juce::File& file, double targetRate);
+
+    /** The file last loaded (none before the first load). */
+    const juce::File& getFile() const noexcept { return file; }
+
+    bool hasFile() const noexcept { return fileContents.audio.getNumSamples() > 0; }
+
+    /** Sets the rate the data are resampled to (the host's rate), rebuilding the data from the
+        file already in memory when it changes. */
+    void setTargetSampleRate(double rate);
+    double getTargetSampleRate() const noexcept { return targetSampleRate; }
+
+    /** Sets the two cut lengths in milliseconds (from "Compress" and "Reverb"). */
+    void setCutLengths(double firstMs, double secondMs) noexcept;
+    double getFirstCutMs() const noexcept { return firstCutMs; }
+    double getSecondCutMs() const noexcept { return secondCutMs; }
+
+    /** Brings the data's polarity in line with the layer's phase invert switch, negating every
+        sample when they differ. Applying it again changes nothing. Returns true when the
+        data changed. */
+    bool syncPolarity();
+
+    /** One playback channel (0 left, 1 right): the layer's segment in cut mode, faded, and
+        reversed when the layer's reverse switch is on. */
+    Samples buildPlaybackChannel(int channel) const;
+
+    const Samples& getPreparedLeft() const noexcept { return preparedLeft; }
+    const Samples& getPreparedRight() const noexcept { return preparedRight; }
+    const Samples& getResampledLeft() const noexcept { return resampledLeft; }
+    const Samples& getResampledRight() const noexcept { return resampledRight; }
+
+private:
+    /** Trims, normalises, fades and resamples the file in memory into the layer's arrays. */
+    void prepareFromFile();
+
+    const int layerIndex;
+    const Settings settings;
+    SampleFile reader;
+
+    juce::File file;
+    SampleFile::Contents fileContents;
+    Samples preparedLeft, preparedRight, resampledLeft, resampledRight;
+    bool dataInverted = false; // the polarity the arrays hold
+    double targetSampleRate = 44100.0;
+    double firstCutMs = 0.0, secondCutMs = 0.0;
+};

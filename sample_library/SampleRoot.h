@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The sample root as the browser shows it: its folders, and the ".wav" and ".aif" files in
+    each, in the browser's order (natural order, ignoring case; hidden entries left out). */
+namespace SampleRoot
+{
+/** The folders directly inside the root. */
+juce::Array<juce::File> folders(const juce::File& root);
+
+/** The sample files directly inside a folder. */
+juce::Array<juce::File> samplesIn(const juce::File& folder);
+
+/** True for a file the browser lists: "*.wav" or "*.aif", by the system's case rule. */
+bool isSampleFile(const juce::File& file);
+
+/** A layer's sample by its file name (with extension, without folder): the file of that name
+    in the first folder of the root that holds one, or none. */
+juce::File find(const juce::File& root, const juce::String& fileName);
+} // namespace SampleRoot

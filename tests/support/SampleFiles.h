@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
+
+/** Writes a real sample file for a test: WAV for ".wav", AIFF for ".aif". */
+inline void writeSampleFile(const juce::File& file, const std::vector<std::vector<float>>& channels,
+                            double sampleRate, int bits = 24)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormat> format;
+    if (file.hasFileExtension("aif"))
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+        stream.get(), sampleRate, static_cast<unsigned int>(channels.size()), bits, {}, 0));
+    if (writer == nullptr)
+        throw std::runtime_error("cannot write " + file.getFullPathName().toStdString());
+    stream.release();
+
+    const auto frames = static_cast<int>(channels.front().size());
+    juce::AudioBuffer<float> audio(static_cast<int>(channels.size()), frames);
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        audio.copyFrom(static_cast<int>(c), 0, channels[c].data(), frames);
+    writer->writeFromAudioSampleBuffer(audio, 0, frames);
+}
+
+inline void writeMonoFile(const juce::File& file, const std::vector<float>& samples,
+                          double sampleRate, int bits = 24)
+{
+    writeSampleFile(file, {samples}, sampleRate, bits);
+}
+
+/** A decaying tone: a usable stand-in for a one-shot. */
+inline std::vector<float> decayingTone(int frames, double cyclesPerFrame, float peak = 0.8f)
+{
+    std::vector<float> data(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        data[static_cast<std::size_t>(i)] =
+            peak * static_cast<float>(std::exp(-3.0 * i / frames)
+                                      * std::sin(2.0 * 3.141592653589793 * cyclesPerFrame * i));
+    return data;
+}
