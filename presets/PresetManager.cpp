@@ -1,5 +1,7 @@
 #include "PresetManager.h"
 
+#include "PresetFile.h"
+
 #include "../processor/DataLocations.h"
 #include "../processor/StateIdentifiers.h"
 
@@ -72,21 +74,7 @@ void PresetManager::savePreset(const juce::String& name)
     {
         const auto target = presetFile(name);
         if (auto xml = valueTreeState.copyState().createXml())
-        {
-            juce::TemporaryFile temporary(target);
-            bool written = false;
-            {
-                juce::FileOutputStream out(temporary.getFile());
-                if (out.openedOk())
-                {
-                    xml->writeTo(out);
-                    out.flush();
-                    written = out.getStatus().wasOk();
-                }
-            }
-            if (written)
-                temporary.overwriteTargetFileWithTemporary();
-        }
+            PresetFile::write(*xml, target); // a failure is silent: nothing was written
     }
 
     setCurrentPreset(name);
@@ -97,16 +85,24 @@ bool PresetManager::loadPreset(const juce::String& name)
     if (!isSafePresetName(name))
         return false;
 
-    const auto file = presetFile(name);
+    if (!loadPresetFile(presetFile(name)))
+        return false;
+
+    setCurrentPreset(name);
+    return true;
+}
+
+bool PresetManager::loadPresetFile(const juce::File& file)
+{
     if (!file.existsAsFile())
         return false;
 
+    // A document of another type would replace the tree's root and break every later save.
     auto xml = juce::XmlDocument::parse(file);
     if (xml == nullptr || !xml->hasTagName(valueTreeState.state.getType().toString()))
         return false;
 
     valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
-    setCurrentPreset(name);
     return true;
 }
 

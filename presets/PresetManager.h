@@ -32,6 +32,11 @@ public:
         unreadable, or its root is not the tree's type. */
     bool loadPreset(const juce::String& name);
 
+    /** Replaces the whole tree with a preset file anywhere on disk, without changing the
+        current name. Returns false, changing nothing, when the file is missing, unreadable or
+        its root is not the tree's type. */
+    bool loadPresetFile(const juce::File& file);
+
     /** Deletes the preset file of that name; the current name becomes empty. An unsafe name
         deletes nothing. */
     void deletePreset(const juce::String& name);

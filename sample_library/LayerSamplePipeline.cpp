@@ -18,7 +18,7 @@ juce::String LayerSamplePipeline::loadFile(const juce::File& newFile, double tar
 {
     juce::String error;
     auto contents = reader.read(newFile, error);
-    if (! contents)
+    if (!contents)
         return error;
 
     if (targetRate > 0.0)
@@ -63,7 +63,7 @@ void LayerSamplePipeline::prepareFromFile()
 
 void LayerSamplePipeline::setTargetSampleRate(double rate)
 {
-    if (! (rate > 0.0) || rate == targetSampleRate)
+    if (!(rate > 0.0) || rate == targetSampleRate)
         return;
 
     targetSampleRate = rate;
@@ -95,7 +95,7 @@ LayerSamplePipeline::Samples LayerSamplePipeline::buildPlaybackChannel(int chann
     const bool cut = settings.cutMode();
 
     Samples result;
-    if (! cut || source.empty())
+    if (!cut || source.empty())
     {
         result = source;
     }
@@ -104,9 +104,8 @@ LayerSamplePipeline::Samples LayerSamplePipeline::buildPlaybackChannel(int chann
         const auto n = static_cast<double>(source.size());
         const double a = firstCutMs * targetSampleRate / 1000.0;
         const double b = (firstCutMs + secondCutMs) * targetSampleRate / 1000.0;
-        const auto at = [&source](double position) {
-            return source.begin() + static_cast<std::ptrdiff_t>(std::trunc(position));
-        };
+        const auto at = [&source](double position)
+        { return source.begin() + static_cast<std::ptrdiff_t>(std::trunc(position)); };
 
         if (layerIndex == 0 && a < n)
             result.assign(source.begin(), at(a));

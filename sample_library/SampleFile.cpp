@@ -16,7 +16,7 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
         error = name + " is a folder, not a sample file";
         return std::nullopt;
     }
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         error = name + " does not exist";
         return std::nullopt;
@@ -32,23 +32,22 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
     const auto frames = reader->lengthInSamples;
     const auto channels = static_cast<int>(reader->numChannels);
     const double rate = reader->sampleRate;
-    if (frames <= 0 || channels <= 0 || ! (rate > 0.0))
+    if (frames <= 0 || channels <= 0 || !(rate > 0.0))
     {
         error = name + " holds no audio";
         return std::nullopt;
     }
-    if (frames > std::numeric_limits<int>::max()
-        || static_cast<double>(frames) > maxSeconds * rate)
+    if (frames > std::numeric_limits<int>::max() || static_cast<double>(frames) > maxSeconds * rate)
     {
-        error = name + " is longer than " + juce::String(maxSeconds, 0)
-                + " seconds, too long for a one-shot";
+        error = name + " is longer than " + juce::String(maxSeconds, 0) +
+                " seconds, too long for a one-shot";
         return std::nullopt;
     }
 
     // A file cut short still announces its full length in its header, and the reader would
     // fill the missing part with silence.
-    const auto dataBytes = static_cast<juce::int64>(frames) * channels
-                           * static_cast<juce::int64>(reader->bitsPerSample / 8);
+    const auto dataBytes = static_cast<juce::int64>(frames) * channels *
+                           static_cast<juce::int64>(reader->bitsPerSample / 8);
     if (reader->input != nullptr && reader->input->getTotalLength() < dataBytes)
     {
         error = name + " is truncated";
@@ -58,7 +57,7 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
     Contents contents;
     contents.sampleRate = rate;
     contents.audio.setSize(channels, static_cast<int>(frames));
-    if (! reader->read(&contents.audio, 0, static_cast<int>(frames), 0, true, true))
+    if (!reader->read(&contents.audio, 0, static_cast<int>(frames), 0, true, true))
     {
         error = name + " could not be read";
         return std::nullopt;

@@ -197,7 +197,7 @@ void SampleLayers::runRestore()
 void SampleLayers::handOff(int layer, bool restart)
 {
     const auto& pipeline = *layers[static_cast<std::size_t>(layer)];
-    if (! pipeline.hasFile())
+    if (!pipeline.hasFile())
         return; // nothing was ever loaded here: the voice keeps what it has
 
     engine.layers[static_cast<std::size_t>(layer)].submitBuffers(

@@ -21,18 +21,18 @@ bool beginsSound(float sample) noexcept
 
 bool endsSound(float sample) noexcept
 {
-    return ! (decibels(sample) < -40.0f);
+    return !(decibels(sample) < -40.0f);
 }
 } // namespace
 
 Samples trimmedCopy(const float* channel, int numSamples, bool invert)
 {
     int first = 0;
-    while (first < numSamples && ! beginsSound(channel[first]))
+    while (first < numSamples && !beginsSound(channel[first]))
         ++first;
 
     int end = numSamples;
-    while (end > first && ! endsSound(channel[end - 1]))
+    while (end > first && !endsSound(channel[end - 1]))
         --end;
 
     Samples copy(channel + first, channel + end);
@@ -49,7 +49,7 @@ void normalise(Samples& samples)
 
     const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());
     const float largest = *highest;
-    if (! (largest > 0.0f))
+    if (!(largest > 0.0f))
         return;
 
     // 0.5 / largest, unless that would take the most negative sample beyond full scale (a
@@ -62,7 +62,7 @@ void normalise(Samples& samples)
 
 void fadeOut(Samples& samples, float length)
 {
-    if (! (length > 0.0f))
+    if (!(length > 0.0f))
         return;
 
     const float start = static_cast<float>(samples.size()) - length;
@@ -78,7 +78,7 @@ void fadeOut(Samples& samples, float length)
 
 void fadeIn(Samples& samples, float length)
 {
-    if (! (length > 0.0f))
+    if (!(length > 0.0f))
         return;
 
     const float denominator = 1.0f - std::exp(-2.0f);
@@ -88,7 +88,7 @@ void fadeIn(Samples& samples, float length)
 
 Samples resample(const Samples& input, double ratio)
 {
-    if (input.empty() || ! (ratio > 0.0))
+    if (input.empty() || !(ratio > 0.0))
         return {};
 
     const auto outputLength =

@@ -8,9 +8,9 @@ juce::Array<juce::File> sortedChildren(const juce::File& folder, int whatToFind)
 {
     auto children = folder.findChildFiles(whatToFind | juce::File::ignoreHiddenFiles, false, "*",
                                           juce::File::FollowSymlinks::yes);
-    std::sort(children.begin(), children.end(), [](const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareNatural(b.getFileName()) < 0;
-    });
+    std::sort(children.begin(), children.end(),
+              [](const juce::File& a, const juce::File& b)
+              { return a.getFileName().compareNatural(b.getFileName()) < 0; });
     return children;
 }
 } // namespace
@@ -22,7 +22,7 @@ juce::Array<juce::File> folders(const juce::File& root)
 
 bool isSampleFile(const juce::File& file)
 {
-    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
     const auto name = file.getFileName();
     return name.matchesWildcard("*.wav", ignoreCase) || name.matchesWildcard("*.aif", ignoreCase);
 }
@@ -30,7 +30,7 @@ bool isSampleFile(const juce::File& file)
 juce::Array<juce::File> samplesIn(const juce::File& folder)
 {
     auto files = sortedChildren(folder, juce::File::findFiles);
-    files.removeIf([](const juce::File& file) { return ! isSampleFile(file); });
+    files.removeIf([](const juce::File& file) { return !isSampleFile(file); });
     return files;
 }
 
@@ -38,17 +38,16 @@ juce::File find(const juce::File& root, const juce::String& fileName)
 {
     // The name comes from a saved state or preset: it must name a file inside a folder, never
     // a path that leads anywhere else.
-    if (fileName.isEmpty() || fileName == "." || fileName == ".."
-        || fileName.containsAnyOf("/\\"))
+    if (fileName.isEmpty() || fileName == "." || fileName == ".." || fileName.containsAnyOf("/\\"))
         return {};
 
     for (const auto& folder : folders(root))
     {
         // Joined rather than getChildFile, which would treat a leading "~" as a home folder.
-        const juce::File candidate(folder.getFullPathName() + juce::File::getSeparatorString()
-                                   + fileName);
-        if (candidate.existsAsFile() && isSampleFile(candidate)
-            && candidate.getFileName() == fileName)
+        const juce::File candidate(folder.getFullPathName() + juce::File::getSeparatorString() +
+                                   fileName);
+        if (candidate.existsAsFile() && isSampleFile(candidate) &&
+            candidate.getFileName() == fileName)
             return candidate;
     }
     return {};

@@ -106,7 +106,8 @@ TEST(LayerSamplePipeline, CutModeSplitsTheSampleIntoThreeSegments)
 {
     ScopedFolder folder;
     writeMonoFile(folder / "long.wav", constantSamples(44100, 0.5f), 44100.0);
-    const auto length = [&](int layerIndex) {
+    const auto length = [&](int layerIndex)
+    {
         PipelineFixture f(layerIndex);
         f.cut = true;
         EXPECT_EQ(f.pipeline.loadFile(folder / "long.wav", 44100.0), "");
@@ -182,11 +183,11 @@ TEST(LayerSamplePipeline, NormalisingLeavesNonPositiveChannelsAndLimitsTheGain)
         std::vector<float> in, out;
     };
     const Case cases[] = {
-        {{0.25f, -0.1f, 0.1f}, {0.5f, -0.2f, 0.2f}},       // the signed maximum becomes 0.5
-        {{0.2f, -0.3f}, {0.5f, -0.75f}},                   // the negative peak may pass -0.5
-        {{-0.5f, -0.2f, 0.0f}, {-0.5f, -0.2f, 0.0f}},      // largest 0: unscaled
-        {{-0.8f, -0.3f}, {-0.8f, -0.3f}},                  // largest below 0: unscaled
-        {{0.02f, -0.9f}, {0.02f / 0.9f, -1.0f}},           // limited at full scale
+        {{0.25f, -0.1f, 0.1f}, {0.5f, -0.2f, 0.2f}},  // the signed maximum becomes 0.5
+        {{0.2f, -0.3f}, {0.5f, -0.75f}},              // the negative peak may pass -0.5
+        {{-0.5f, -0.2f, 0.0f}, {-0.5f, -0.2f, 0.0f}}, // largest 0: unscaled
+        {{-0.8f, -0.3f}, {-0.8f, -0.3f}},             // largest below 0: unscaled
+        {{0.02f, -0.9f}, {0.02f / 0.9f, -1.0f}},      // limited at full scale
     };
     for (const auto& c : cases)
     {
@@ -234,9 +235,9 @@ TEST(LayerSamplePipeline, UnreadableFilesLeaveThePreviousDataInPlace)
         const char* says;
     };
     const Case cases[] = {
-        {"missing.wav", "does not exist"}, {"truncated.wav", "truncated"},
-        {"garbage.wav", "not a readable"}, {"empty.wav", "not a readable"},
-        {"no-frames.wav", "no audio"},     {"Folder.wav", "is a folder"},
+        {"missing.wav", "does not exist"},      {"truncated.wav", "truncated"},
+        {"garbage.wav", "not a readable"},      {"empty.wav", "not a readable"},
+        {"no-frames.wav", "no audio"},          {"Folder.wav", "is a folder"},
         {"long.wav", "longer than 60 seconds"},
     };
     for (const auto& c : cases)

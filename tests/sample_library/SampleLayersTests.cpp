@@ -15,7 +15,7 @@ namespace
 template <typename Condition>
 bool pumpUntil(Condition&& condition)
 {
-    for (int i = 0; i < 200 && ! condition(); ++i)
+    for (int i = 0; i < 200 && !condition(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }
@@ -81,8 +81,8 @@ TEST_F(SampleRootFixture, FindsANameInTheFirstFolderThatHoldsIt)
     sample("A Kicks/Only.wav");
     EXPECT_EQ(SampleRoot::find(root, "Hit.wav"), root.getChildFile("A Kicks/Hit.wav"));
     EXPECT_EQ(SampleRoot::find(root, "Only.wav"), root.getChildFile("A Kicks/Only.wav"));
-    for (const auto* name : {"", "Missing.wav", "..", "../A Kicks/Hit.wav", "A Kicks/Hit.wav",
-                             "~", "hit.wav"})
+    for (const auto* name :
+         {"", "Missing.wav", "..", "../A Kicks/Hit.wav", "A Kicks/Hit.wav", "~", "hit.wav"})
         EXPECT_EQ(SampleRoot::find(root, name), juce::File()) << name;
 }
 
@@ -123,14 +123,13 @@ TEST_F(SampleRootFixture, AHostThreadCutLengthChangeIsHandedOffOnTheMessageThrea
     processor.sampleLayers.handlePendingWork();
 
     std::vector<std::thread::id> handOffThreads;
-    processor.sampleLayers.onLayerHandedOff = [&](int) {
-        handOffThreads.push_back(std::this_thread::get_id());
-    };
+    processor.sampleLayers.onLayerHandedOff = [&](int)
+    { handOffThreads.push_back(std::this_thread::get_id()); };
     std::thread host([&] { setParameter(processor, "Compress", 3.0f); });
     host.join();
     EXPECT_TRUE(handOffThreads.empty()) << "nothing is built on the host's thread";
 
-    ASSERT_TRUE(pumpUntil([&] { return ! handOffThreads.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !handOffThreads.empty(); }));
     for (const auto& id : handOffThreads)
         EXPECT_EQ(id, std::this_thread::get_id());
     EXPECT_EQ(processor.sampleLayers.getLayer(1).getFirstCutMs(), 125.0);

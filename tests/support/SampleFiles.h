@@ -42,7 +42,7 @@ inline std::vector<float> decayingTone(int frames, double cyclesPerFrame, float 
     std::vector<float> data(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
         data[static_cast<std::size_t>(i)] =
-            peak * static_cast<float>(std::exp(-3.0 * i / frames)
-                                      * std::sin(2.0 * 3.141592653589793 * cyclesPerFrame * i));
+            peak * static_cast<float>(std::exp(-3.0 * i / frames) *
+                                      std::sin(2.0 * 3.141592653589793 * cyclesPerFrame * i));
     return data;
 }

@@ -1,0 +1,276 @@
+// pellinax-render, run as its users run it: a child process with arguments, real sample
+// files in, WAV and preset files out.
+
+#include "presets/PresetManager.h"
+#include "processor/PluginProcessor.h"
+#include "sample_library/LayerSamplePipeline.h"
+#include "tests/support/EngineHarness.h"
+#include "tests/support/JucePrinters.h"
+#include "tests/support/SampleFiles.h"
+#include "tests/support/ScopedFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run render(const juce::StringArray& arguments)
+{
+    juce::StringArray command{PELLINAX_RENDER_PATH};
+    command.addArray(arguments);
+    juce::ChildProcess process;
+    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    Run run;
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    run.exitCode = static_cast<int>(process.getExitCode());
+    return run;
+}
+
+struct WavInfo
+{
+    double sampleRate = 0.0;
+    int frames = 0, channels = 0, bits = 0;
+    bool isFloat = false;
+    float peak = 0.0f;
+};
+
+WavInfo readWav(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    WavInfo info{reader->sampleRate, static_cast<int>(reader->lengthInSamples),
+                 static_cast<int>(reader->numChannels), static_cast<int>(reader->bitsPerSample),
+                 reader->usesFloatingPointData};
+    juce::AudioBuffer<float> audio(info.channels, info.frames);
+    reader->read(&audio, 0, info.frames, 0, true, true);
+    info.peak = audio.getMagnitude(0, info.frames);
+    return info;
+}
+
+/** A small sample root: two folders of generated one-shots. */
+struct RendererTest : testing::Test
+{
+    ScopedFolder folder;
+    juce::File root = folder / "Samples";
+
+    void SetUp() override
+    {
+        writeMonoFile(root.getChildFile("Kicks/Long.wav"), sine(88200, 1000.0 / 44100.0), 44100.0);
+        writeMonoFile(root.getChildFile("Kicks/Short.wav"), decayingTone(4410, 0.002), 44100.0);
+        writeMonoFile(root.getChildFile("Kicks/Other.aif"), decayingTone(8000, 0.004), 48000.0);
+        writeMonoFile(root.getChildFile("Snares/Noise.wav"), decayingTone(6000, 0.2), 44100.0);
+        writeSampleFile(root.getChildFile("Snares/Wide.wav"),
+                        {decayingTone(7000, 0.1), decayingTone(7000, 0.13)}, 48000.0);
+    }
+};
+} // namespace
+
+TEST_F(RendererTest, RendersOneHitWithTheRequestedRateFormatAndLength)
+{
+    struct Case
+    {
+        juce::StringArray extra;
+        double rate;
+        int bits;
+        bool isFloat;
+    };
+    const Case cases[] = {
+        {{}, 44100.0, 24, false},
+        {{"--bits", "16"}, 44100.0, 16, false},
+        {{"--bits", "32", "--rate", "48000", "--block", "100"}, 48000.0, 32, true},
+    };
+    for (const auto& c : cases)
+    {
+        const auto out = folder / "hit.wav";
+        juce::StringArray args{"--layer1", root.getChildFile("Kicks/Long.wav").getFullPathName(),
+                               "-o", out.getFullPathName()};
+        args.addArray(c.extra);
+        const auto run = render(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains(out.getFullPathName())) << run.output;
+
+        const auto info = readWav(out);
+        EXPECT_EQ(info.sampleRate, c.rate);
+        EXPECT_EQ(info.bits, c.bits);
+        EXPECT_EQ(info.isFloat, c.isFloat);
+        EXPECT_EQ(info.channels, 2);
+        // The hit lasts as long as the layer's data at the render rate (the trimmed file,
+        // resampled), and the combined stage's length ends it.
+        LayerSamplePipeline pipeline(
+            0, {[] { return false; }, [] { return false; }, [] { return false; }});
+        ASSERT_EQ(pipeline.loadFile(root.getChildFile("Kicks/Long.wav"), c.rate), "");
+        EXPECT_EQ(info.frames, static_cast<int>(pipeline.getResampledLeft().size())) << run.output;
+        // Normalised to 0.5; the neutral filters barely touch a 1 kHz tone (their high-passes
+        // shift its first cycles by a hair).
+        EXPECT_GT(info.peak, 0.49f);
+        EXPECT_LT(info.peak, 0.52f);
+    }
+}
+
+TEST_F(RendererTest, ParametersAndLayerSwitchesShapeTheHit)
+{
+    const auto kick = root.getChildFile("Kicks/Long.wav").getFullPathName();
+    const auto plain = folder / "plain.wav", quiet = folder / "quiet.wav",
+               flipped = folder / "flipped.wav";
+    ASSERT_EQ(render({"--layer1", kick, "-o", plain.getFullPathName()}).exitCode, 0);
+    ASSERT_EQ(render({"--layer1", kick, "--set", "Master Gain=0", "-o", quiet.getFullPathName()})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        render({"--layer1", kick, "--set", "Phase Invert 1=1", "-o", flipped.getFullPathName()})
+            .exitCode,
+        0);
+
+    EXPECT_NEAR(readWav(quiet).peak / readWav(plain).peak, std::pow(10.0f, -12.0f / 20.0f), 1e-3f);
+
+    // The chain is linear, so the inverted layer renders the negated hit (up to the
+    // normalising, which takes the inverted data's own largest value).
+    const auto samples = [](const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(file.createInputStream().release(), true));
+        juce::AudioBuffer<float> audio(2, static_cast<int>(reader->lengthInSamples));
+        reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+        return audio;
+    };
+    const auto a = samples(plain), b = samples(flipped);
+    ASSERT_EQ(a.getNumSamples(), b.getNumSamples());
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_NEAR(b.getSample(0, i), -a.getSample(0, i), 1e-4f) << i;
+}
+
+TEST_F(RendererTest, ASeededSpinIsReproducibleAndEveryPresetLoadsBack)
+{
+    const auto spin = [&](const juce::String& seed, const juce::String& name)
+    {
+        const auto out = folder / name;
+        const auto run =
+            render({"--spin", "4", "--seed", seed, "--sample-root", root.getFullPathName(), "--set",
+                    "Lock 1=0", "--folder2", "Snares", "-o", out.getFullPathName()});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains("seed " + seed)) << run.output;
+        return out;
+    };
+    const auto first = spin("42", "first"), again = spin("42", "again");
+
+    juce::StringArray names;
+    for (const auto& file : first.findChildFiles(juce::File::findFiles, false))
+        names.add(file.getFileName());
+    names.sort(false);
+    EXPECT_EQ(names, juce::StringArray({"hit-001.preset", "hit-001.wav", "hit-002.preset",
+                                        "hit-002.wav", "hit-003.preset", "hit-003.wav",
+                                        "hit-004.preset", "hit-004.wav"}));
+    for (const auto& name : names)
+    {
+        juce::MemoryBlock a, b;
+        first.getChildFile(name).loadFileAsData(a);
+        again.getChildFile(name).loadFileAsData(b);
+        EXPECT_TRUE(a == b) << name << " differs between two spins with the same seed";
+    }
+
+    AudioPluginAudioProcessor processor;
+    for (int hit = 1; hit <= 4; ++hit)
+    {
+        const auto preset = first.getChildFile("hit-00" + juce::String(hit) + ".preset");
+        ASSERT_TRUE(processor.presetManager.loadPresetFile(preset)) << preset.getFullPathName();
+        const auto& state = processor.parameters.state;
+        EXPECT_FLOAT_EQ(processor.parameters.getRawParameterValue("Lock 1")->load(), 0.0f);
+        EXPECT_TRUE(root.getChildFile("Kicks")
+                        .getChildFile(state["selectedFile1"].toString())
+                        .existsAsFile());
+        EXPECT_TRUE(root.getChildFile("Snares")
+                        .getChildFile(state["selectedFile2"].toString())
+                        .existsAsFile());
+        EXPECT_TRUE(root.getChildFile("Snares")
+                        .getChildFile(state["selectedFile3"].toString())
+                        .existsAsFile())
+            << "with \"Lock 2\" on, layer 3 follows layer 2's folder";
+        EXPECT_FALSE(state.hasProperty("presetName"));
+
+        // The hit's preset renders the same hit again.
+        const auto rendered = folder / "again.wav";
+        ASSERT_EQ(render({"--preset", preset.getFullPathName(), "--sample-root",
+                          root.getFullPathName(), "-o", rendered.getFullPathName()})
+                      .exitCode,
+                  0);
+        juce::MemoryBlock original, fromPreset;
+        first.getChildFile("hit-00" + juce::String(hit) + ".wav").loadFileAsData(original);
+        rendered.loadFileAsData(fromPreset);
+        EXPECT_TRUE(original == fromPreset) << "hit " << hit;
+    }
+}
+
+TEST_F(RendererTest, HeldLayersKeepTheirSample)
+{
+    const auto out = folder / "held";
+    const auto run = render({"--spin", "3", "--seed", "7", "--hold", "1", "--layer1",
+                             root.getChildFile("Snares/Wide.wav").getFullPathName(),
+                             "--sample-root", root.getFullPathName(), "-o", out.getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    AudioPluginAudioProcessor processor;
+    for (int hit = 1; hit <= 3; ++hit)
+    {
+        ASSERT_TRUE(processor.presetManager.loadPresetFile(
+            out.getChildFile("hit-00" + juce::String(hit) + ".preset")));
+        EXPECT_EQ(processor.parameters.state["selectedFile1"].toString(), "Wide.wav");
+    }
+}
+
+TEST_F(RendererTest, BadInputsGiveAMessageAnExitCodeAndNoFile)
+{
+    const auto kick = root.getChildFile("Kicks/Long.wav").getFullPathName();
+    const auto out = (folder / "bad.wav").getFullPathName();
+    (folder / "notes.txt").replaceWithText("not audio");
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--layer1", (folder / "missing.wav").getFullPathName(), "-o", out}, 2, "does not exist"},
+        {{"--layer2", (folder / "notes.txt").getFullPathName(), "-o", out}, 2, "not a readable"},
+        {{"--layer1", kick, "--set", "Pitch 9=1", "-o", out}, 1, "unknown parameter \"Pitch 9\""},
+        {{"--layer1", kick, "--set", "Pitch 1=13", "-o", out}, 1, "takes -12 to 12"},
+        {{"--layer1", kick, "--set", "Cut=0.5", "-o", out}, 1, "takes 0 or 1"},
+        {{"--layer1", kick, "--set", "Gain 1=loud", "-o", out}, 1, "needs a number"},
+        {{"--layer1", kick, "--bits", "20", "-o", out}, 1, "16, 24 or 32"},
+        {{"--layer1", kick}, 1, "no output"},
+        {{"--layer1", kick, "--frobnicate", "-o", out}, 1, "unknown option"},
+        {{"--layer1", kick, "-o", (folder / "nowhere/bad.wav").getFullPathName()},
+         3,
+         "does not exist"},
+        {{"--preset", "No Such Preset", "-o", out}, 2, "cannot load the preset"},
+        {{"--spin", "2", "--sample-root", root.getFullPathName(), "--folder1", "Cymbals", "-o",
+          (folder / "spin").getFullPathName()},
+         1,
+         "no folder \"Cymbals\""},
+        {{"--spin", "2", "--sample-root", (folder / "empty-root").getFullPathName(), "-o",
+          (folder / "spin").getFullPathName()},
+         2,
+         "not a folder"},
+        {{"--spin", "2", "--sample-root", root.getFullPathName(), "-o", kick}, 3, "cannot use"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = render(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.joinIntoString(" ") << "\n" << run.output;
+        EXPECT_TRUE(run.output.contains(c.says)) << c.args.joinIntoString(" ") << "\n"
+                                                 << run.output;
+        EXPECT_FALSE(juce::File(out).exists());
+        EXPECT_FALSE((folder / "spin").getChildFile("hit-001.wav").exists());
+    }
+    // Nothing but what the test made: no temporary files left behind either.
+    EXPECT_EQ(folder.get().findChildFiles(juce::File::findFiles, false).size(), 1);
+}

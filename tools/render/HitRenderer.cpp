@@ -1,0 +1,199 @@
+#include "HitRenderer.h"
+
+#include "RenderError.h"
+
+#include "presets/PresetFile.h"
+#include "processor/StateIdentifiers.h"
+#include "sample_library/SampleRoot.h"
+#include "tools/common/WavWriter.h"
+
+namespace HitRenderer
+{
+namespace
+{
+// A hit that is still sounding after this long is cut off: something keeps it going.
+constexpr double longestHitSeconds = 600.0;
+
+void loadLayer(AudioPluginAudioProcessor& processor, int layer, const juce::File& file)
+{
+    const auto error = processor.loadSample(layer, file, false);
+    if (error.isNotEmpty())
+        throw RenderError(RenderError::unreadableInput,
+                          "layer " + juce::String(layer + 1) + ": " + error);
+}
+
+void applyPreset(AudioPluginAudioProcessor& processor, const RenderOptions& options)
+{
+    auto& presets = processor.presetManager;
+    const auto asFile = juce::File::getCurrentWorkingDirectory().getChildFile(options.preset);
+    const bool loaded =
+        asFile.existsAsFile() ? presets.loadPresetFile(asFile) : presets.loadPreset(options.preset);
+    if (!loaded)
+        throw RenderError(
+            RenderError::unreadableInput,
+            "cannot load the preset \"" + options.preset + "\": no such preset file in " +
+                presets.getPresetDirectory().getFullPathName() + ", or not a Pellinax preset");
+
+    // The preset's samples, found in the sample root as the browser finds them; a layer given
+    // on the command line takes that file instead.
+    const auto root = processor.sampleLayers.getSampleRoot();
+    for (int n = 0; n < 3; ++n)
+    {
+        const auto index = static_cast<std::size_t>(n);
+        const auto name =
+            processor.parameters.state[StateIdentifiers::selectedFile[index]].toString();
+        if (name.isEmpty() || options.layerFiles[index] != juce::File())
+            continue;
+        const auto file = SampleRoot::find(root, name);
+        if (file == juce::File())
+            throw RenderError(RenderError::unreadableInput,
+                              "the preset's layer " + juce::String(n + 1) + " sample \"" + name +
+                                  "\" is in no folder of " + root.getFullPathName());
+        loadLayer(processor, n, file);
+    }
+}
+} // namespace
+
+void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id,
+                  const juce::String& value)
+{
+    auto* parameter = processor.parameters.getParameter(id);
+    if (parameter == nullptr)
+        throw RenderError(RenderError::badArguments,
+                          "unknown parameter \"" + id + "\" (see --list-parameters)");
+
+    const auto text = value.trim().toStdString();
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(number))
+        throw RenderError(RenderError::badArguments,
+                          "\"" + id + "\" needs a number, not \"" + value + "\"");
+
+    const auto& range = parameter->getNormalisableRange();
+    const bool isSwitch = dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr;
+    const bool isWhole = isSwitch || dynamic_cast<juce::AudioParameterInt*>(parameter) != nullptr;
+    if (number < range.start || number > range.end || (isWhole && number != std::floor(number)))
+        throw RenderError(RenderError::badArguments,
+                          "\"" + id + "\" takes " +
+                              (isSwitch
+                                   ? juce::String("0 or 1")
+                                   : juce::String(range.start) + " to " + juce::String(range.end) +
+                                         (isWhole ? " in whole steps" : "")) +
+                              ", not " + value);
+
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(number)));
+}
+
+void configure(AudioPluginAudioProcessor& processor, const RenderOptions& options)
+{
+    processor.setRateAndBufferSizeDetails(options.sampleRate, options.blockSize);
+    processor.prepareToPlay(options.sampleRate, options.blockSize);
+    if (options.sampleRoot != juce::File())
+    {
+        if (!options.sampleRoot.isDirectory())
+            throw RenderError(RenderError::unreadableInput,
+                              "the sample root " + options.sampleRoot.getFullPathName() +
+                                  " is not a folder");
+        processor.sampleLayers.setSampleRoot(options.sampleRoot);
+    }
+
+    // Settings come before the layers: a layer's phase switch then acts as its file loads.
+    if (options.preset.isNotEmpty())
+        applyPreset(processor, options);
+    for (const auto& id : options.settingOrder)
+        setParameter(processor, id, options.settings[id]);
+
+    for (int n = 0; n < 3; ++n)
+        if (const auto& file = options.layerFiles[static_cast<std::size_t>(n)];
+            file != juce::File())
+            loadLayer(processor, n, file);
+
+    processor.sampleLayers.handlePendingWork();
+}
+
+juce::AudioBuffer<float> renderHit(AudioPluginAudioProcessor& processor,
+                                   const RenderOptions& options)
+{
+    const int blockSize = options.blockSize;
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer none, noteOn;
+    noteOn.addEvent(juce::MidiMessage::noteOn(1, options.note, static_cast<juce::uint8>(100)), 0);
+
+    processor.sampleLayers.handlePendingWork();
+    processor.processBlock(block, none); // the engine takes the layers' data
+
+    const auto longest = static_cast<int>(longestHitSeconds * options.sampleRate);
+    juce::AudioBuffer<float> hit(2, 0);
+    int frames = 0;
+    for (bool first = true; first || processor.engine.isPlaying(); first = false)
+    {
+        block.clear();
+        processor.processBlock(block, first ? noteOn : none);
+        if (frames + blockSize > hit.getNumSamples())
+            hit.setSize(2, std::max(hit.getNumSamples() * 2, frames + blockSize), true);
+        for (int channel = 0; channel < 2; ++channel)
+            hit.copyFrom(channel, frames, block, channel, 0, blockSize);
+        frames += blockSize;
+        if (frames >= longest)
+            break;
+    }
+
+    // Drop the frames after the last one that is not exactly zero.
+    int end = frames;
+    while (end > 0 && hit.getSample(0, end - 1) == 0.0f && hit.getSample(1, end - 1) == 0.0f)
+        --end;
+    hit.setSize(2, end, true);
+    return hit;
+}
+
+void writeWav(const juce::AudioBuffer<float>& audio, const RenderOptions& options,
+              const juce::File& target)
+{
+    const auto error = writeWavFile(audio, options.sampleRate, options.bits, target);
+    if (error.isNotEmpty())
+        throw RenderError(RenderError::unwritableOutput, error);
+}
+
+void writePreset(AudioPluginAudioProcessor& processor, const juce::File& target)
+{
+    auto tree = processor.parameters.copyState();
+    tree.removeProperty(StateIdentifiers::presetName, nullptr);
+    for (int n = 0; n < 3; ++n)
+        tree.setProperty(StateIdentifiers::selectedFile[static_cast<std::size_t>(n)],
+                         processor.getSelectedFileName(n), nullptr);
+
+    const auto xml = tree.createXml();
+    if (xml == nullptr || !PresetFile::write(*xml, target))
+        throw RenderError(RenderError::unwritableOutput,
+                          "cannot write " + target.getFullPathName());
+}
+
+juce::String describeParameters(AudioPluginAudioProcessor& processor)
+{
+    juce::String text;
+    for (auto* p : processor.getParameters())
+    {
+        auto& parameter = dynamic_cast<juce::RangedAudioParameter&>(*p);
+        const auto& range = parameter.getNormalisableRange();
+        const bool isSwitch = dynamic_cast<juce::AudioParameterBool*>(&parameter) != nullptr;
+        text << parameter.getParameterID().paddedRight(' ', 16) << " "
+             << (isSwitch ? juce::String("0 or 1")
+                          : juce::String(range.start) + " to " + juce::String(range.end))
+                    .paddedRight(' ', 12)
+             << " now " << parameter.convertFrom0to1(parameter.getValue()) << " ("
+             << parameter.getCurrentValueAsText() << ")\n";
+    }
+    return text;
+}
+
+juce::String describeHit(const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    const auto peak =
+        audio.getNumSamples() > 0 ? audio.getMagnitude(0, audio.getNumSamples()) : 0.0f;
+    return juce::String(audio.getNumSamples() / sampleRate, 3) + " s (" +
+           juce::String(audio.getNumSamples()) + " frames at " + juce::String(sampleRate, 0) +
+           " Hz), peak " +
+           (peak > 0.0f ? juce::String(juce::Decibels::gainToDecibels(peak), 1) + " dBFS"
+                        : juce::String("silence"));
+}
+} // namespace HitRenderer

@@ -1,0 +1,159 @@
+#include "RenderOptions.h"
+
+#include "RenderError.h"
+
+#include <cstdlib>
+
+namespace
+{
+[[noreturn]] void fail(const juce::String& message)
+{
+    throw RenderError(RenderError::badArguments, message);
+}
+
+double parseNumber(const juce::String& option, const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    char* end = nullptr;
+    const double value = std::strtod(utf8.c_str(), &end);
+    if (utf8.empty() || end != utf8.c_str() + utf8.size() || !std::isfinite(value))
+        fail(option + " needs a number, not \"" + text + "\"");
+    return value;
+}
+
+int parseWhole(const juce::String& option, const juce::String& text, int lowest, int highest)
+{
+    const double value = parseNumber(option, text);
+    if (value != std::floor(value) || value < lowest || value > highest)
+        fail(option + " must be a whole number from " + juce::String(lowest) + " to " +
+             juce::String(highest) + ", not " + text);
+    return static_cast<int>(value);
+}
+
+juce::File fileArgument(const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+} // namespace
+
+const char* RenderOptions::usage()
+{
+    return R"(usage:
+  pellinax-render --layer1 FILE --layer2 FILE --layer3 FILE [options] -o OUT.wav
+  pellinax-render --spin N [--folder1 NAME] [--folder2 NAME] [--folder3 NAME]
+                  [--hold LAYER]... [--seed S] [options] -o FOLDER
+
+Renders Pellinax drum hits to WAV files without a host: one hit from three sample files,
+or N random hits from the sample folders, each with a .preset file the plug-in can load.
+
+options:
+  --layer1/2/3 FILE     a .wav or .aif file for a layer (a layer without one stays empty)
+  --preset NAME|FILE    start from a preset (a name in the preset folder, or a file); its
+                        layers' samples are found in the sample root
+  --set "ID=VALUE"      set a parameter in its own range, e.g. --set "Pitch 1=3.5"
+                        (switches take 0 or 1); repeatable; --list-parameters shows them
+  --note N              MIDI note to play (default 60; matters with "Pitch Tracking" on)
+  --rate HZ             sample rate to render at (default 44100)
+  --block N             block size (default 512)
+  --bits 16|24|32       WAV sample format (default 24; 32 is float)
+  --sample-root DIR     the folder of sample folders (default: Pellinax/Samples in your
+                        documents folder)
+  -o, --output PATH     the WAV file, or for --spin the folder of hits
+
+spin options:
+  --spin N              render N random hits: hit-001.wav, hit-001.preset, ...
+  --folderN NAME        the folder layer N picks from (default: the first folder); with
+                        "Lock 1" on (the default) layer 2 follows layer 1's folder, with
+                        "Lock 2" on layer 3 follows layer 2's
+  --hold N              layer N keeps its sample (the file given by --layerN)
+  --seed S              the random seed; the same seed gives the same hits
+
+exit codes: 0 done, 1 bad arguments, 2 an input cannot be read, 3 the output cannot be written
+)";
+}
+
+RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+        const auto value = [&]() -> juce::String
+        {
+            if (i + 1 >= arguments.size())
+                fail(argument + " needs a value");
+            return arguments[++i];
+        };
+
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--list-parameters")
+            options.listParameters = true;
+        else if (argument.startsWith("--layer") && argument.length() == 8)
+        {
+            const int layer = parseWhole(argument, argument.substring(7), 1, 3);
+            options.layerFiles[static_cast<std::size_t>(layer - 1)] = fileArgument(value());
+        }
+        else if (argument.startsWith("--folder") && argument.length() == 9)
+        {
+            const int layer = parseWhole(argument, argument.substring(8), 1, 3);
+            options.folders[static_cast<std::size_t>(layer - 1)] = value();
+        }
+        else if (argument == "--preset")
+            options.preset = value();
+        else if (argument == "--set")
+        {
+            const auto pair = value();
+            if (!pair.containsChar('='))
+                fail("--set takes \"ID=VALUE\", not \"" + pair + "\"");
+            const auto id = pair.upToFirstOccurrenceOf("=", false, false).trim();
+            options.settingOrder.addIfNotAlreadyThere(id);
+            options.settings.set(id, pair.fromFirstOccurrenceOf("=", false, false).trim());
+        }
+        else if (argument == "--note")
+            options.note = parseWhole(argument, value(), 0, 127);
+        else if (argument == "--rate")
+            options.sampleRate = parseWhole(argument, value(), 8000, 384000);
+        else if (argument == "--block")
+            options.blockSize = parseWhole(argument, value(), 1, 65536);
+        else if (argument == "--bits")
+        {
+            options.bits = parseWhole(argument, value(), 16, 32);
+            if (options.bits != 16 && options.bits != 24 && options.bits != 32)
+                fail("--bits must be 16, 24 or 32");
+        }
+        else if (argument == "-o" || argument == "--output")
+            options.output = fileArgument(value());
+        else if (argument == "--sample-root")
+            options.sampleRoot = fileArgument(value());
+        else if (argument == "--spin")
+            options.spinCount = parseWhole(argument, value(), 1, 100000);
+        else if (argument == "--hold")
+            options.held[static_cast<std::size_t>(parseWhole(argument, value(), 1, 3) - 1)] = true;
+        else if (argument == "--seed")
+        {
+            const auto text = value().trim();
+            if (text.isEmpty() || !text.trimCharactersAtStart("-").containsOnly("0123456789") ||
+                text.length() > 18)
+                fail("--seed needs a whole number, not \"" + text + "\"");
+            options.seed = text.getLargeIntValue();
+        }
+        else
+            fail("unknown option \"" + argument + "\" (see --help)");
+    }
+
+    if (options.help || options.listParameters)
+        return options;
+    if (options.output == juce::File())
+        fail("no output given: add -o " +
+             juce::String(options.spinCount > 0 ? "FOLDER" : "OUT.wav"));
+    if (options.spinCount == 0)
+    {
+        for (std::size_t n = 0; n < 3; ++n)
+            if (options.folders[n].isNotEmpty() || options.held[n])
+                fail("--folderN and --hold belong to --spin");
+        if (options.seed)
+            fail("--seed belongs to --spin");
+    }
+    return options;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+/** What the command line asks pellinax-render to do. */
+struct RenderOptions
+{
+    std::array<juce::File, 3> layerFiles; // none for a layer left empty
+    juce::String preset;                  // a preset name or a preset file
+    juce::StringPairArray settings;       // parameter ID -> value, in their own ranges
+    juce::StringArray settingOrder;       // the IDs in the order given
+    int note = 60;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    int bits = 24;
+    juce::File output;     // the WAV file, or the folder of a spin
+    juce::File sampleRoot; // none for the product's own sample root
+
+    int spinCount = 0;                   // 0 renders one hit
+    std::array<juce::String, 3> folders; // folder names for a spin
+    std::array<bool, 3> held{};          // layers a spin leaves as they are
+    std::optional<juce::int64> seed;
+
+    bool listParameters = false;
+    bool help = false;
+
+    /** Reads the arguments (without the program's name); throws RenderError on a mistake. */
+    static RenderOptions parse(const juce::StringArray& arguments);
+
+    static const char* usage();
+};
