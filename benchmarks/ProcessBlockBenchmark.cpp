@@ -72,11 +72,3 @@ BENCHMARK(processBlockBenchmark)
     ->ArgsProduct({{64, 512}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,6 +14,7 @@ const char* const usage = R"(usage:
   pellinax-kit write DIR                     write the kit into any folder (existing files
                                              are kept)
   pellinax-kit list                          list the kit's samples
+  pellinax-kit root                          print where the sample root is
 
 The sample root is Pellinax/Samples in your documents folder unless --sample-root is given.
 )";
@@ -43,6 +44,11 @@ int main(int argc, char* argv[])
         for (const auto& sample : StarterKit::samples())
             std::cout << sample.folder << "/" << sample.fileName << "  (" << sample.sampleRate
                       << " Hz, " << sample.bits << "-bit)\n";
+        return 0;
+    }
+    if (args[0] == "root" && args.size() == 1)
+    {
+        std::cout << DataLocations::sampleRoot().getFullPathName() << "\n";
         return 0;
     }
     if (args[0] == "write" && args.size() == 2)
