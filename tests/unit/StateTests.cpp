@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 std::unique_ptr<juce::XmlElement> savedXml(AudioPluginAudioProcessor& processor)
@@ -133,4 +135,36 @@ TEST(State, GarbageAndForeignDocumentsChangeNothing)
     restore(processor, foreign);
 
     EXPECT_EQ(savedXml(processor)->toString(), before);
+}
+
+TEST(State, HostsMaySaveAndRestoreOnOtherThreadsWhileTheMessageThreadWorks)
+{
+    AudioPluginAudioProcessor processor;
+    processor.setSelectedFileName(0, "Kick.wav");
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        for (int i = 0; i < 200; ++i)
+        {
+            processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+            juce::MemoryBlock block;
+            processor.getStateInformation(block);
+            EXPECT_NE(juce::AudioProcessor::getXmlFromBinary(block.getData(),
+                                                             static_cast<int>(block.getSize())),
+                      nullptr);
+        }
+        done = true;
+    });
+    for (int i = 0; ! done; ++i)
+    {
+        processor.presetManager.setCurrentPreset("Preset " + juce::String(i));
+        processor.setSelectedFileName(1, "Snare " + juce::String(i) + ".wav");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    host.join();
+
+    EXPECT_EQ(processor.getSelectedFileName(0), "Kick.wav");
+    EXPECT_EQ(savedXml(processor)->getTagName(), "op");
 }
