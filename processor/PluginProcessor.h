@@ -11,7 +11,8 @@
 #include <atomic>
 
 /** The plug-in instance: buses, parameters, the hit engine, the published output levels,
-    the host's rate, the three layers' sample file names and the preset manager. */
+    the host's rate, the three layers' sample file names, the preset manager and the layers'
+    sample data. The data members are declared in the order in which they must be built. */
 class AudioPluginAudioProcessor : public juce::AudioProcessor
 {
 public:
