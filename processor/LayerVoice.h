@@ -8,7 +8,7 @@
 #include <vector>
 
 /** Where a block is rendered: the output's first channel and, for a stereo output, its second
-    (null for a one-channel output, whose right-hand chain is then skipped). */
+    (null for a one-channel output, which receives the left channel only). */
 struct BlockOutput
 {
     float* left = nullptr;
