@@ -31,10 +31,16 @@ struct OnePoleFilter
         double stateToState = 1.0;  // 2n - 1
     };
 
-    Coefficients coefficients() const noexcept
+    /** g = tan(pi * cut-off / rate), the cut-off pulled below half the rate. */
+    double warpedCutoff() const noexcept
     {
         const double usable = std::min(cutoffHz, maxCutoffRatio * sampleRate);
-        const double g = std::tan(3.14159265358979323846 * usable / sampleRate);
+        return std::tan(3.14159265358979323846 * usable / sampleRate);
+    }
+
+    Coefficients coefficients() const noexcept
+    {
+        const double g = warpedCutoff();
         const double n = 1.0 / (1.0 + g);
         return {g, n, n * g, 2.0 * n * g, 2.0 * n - 1.0};
     }
@@ -57,8 +63,7 @@ struct OnePoleFilter
         direct form of the section; rendering uses the block form above. */
     double lowPassDirect(double input) noexcept
     {
-        const double usable = std::min(cutoffHz, maxCutoffRatio * sampleRate);
-        const double g = std::tan(3.14159265358979323846 * usable / sampleRate);
+        const double g = warpedCutoff();
         const double y = (g * input + state) / (1.0 + g);
         state = 2.0 * y - state;
         return y;

@@ -32,6 +32,12 @@ inline void countFree(void* p) noexcept
         ++frees;
 }
 
+inline void release(void* p) noexcept
+{
+    countFree(p);
+    __libc_free(p);
+}
+
 void* allocateOrThrow(std::size_t size)
 {
     countAllocation();
@@ -140,41 +146,33 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 void operator delete(void* p) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    countFree(p);
-    __libc_free(p);
+    release(p);
 }
