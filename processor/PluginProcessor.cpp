@@ -26,7 +26,7 @@ const juce::String AudioPluginAudioProcessor::getName() const
 void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
 {
     // The engine picks the new rate up at the start of its next block, on its own thread.
-    if (sampleRate > 0.0)
+    if (sampleRate > 0.0 && std::isfinite(sampleRate))
         hostSampleRate.store(sampleRate);
 }
 
@@ -78,7 +78,9 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
 
-    const float decibels = raw.masterGain->load(std::memory_order_relaxed) * 0.1f * 24.0f - 12.0f;
+    // A value that is not a finite number (from a host) counts as the default, 0 dB.
+    const float value = raw.masterGain->load(std::memory_order_relaxed);
+    const float decibels = (std::isfinite(value) ? value : 5.0f) * 0.1f * 24.0f - 12.0f;
     const float gain = decibels > -100.0f ? std::pow(10.0f, 0.05f * decibels) : 0.0f;
     for (int channel = 0; channel < channels; ++channel)
         buffer.applyGain(channel, 0, samples, gain);
@@ -101,7 +103,11 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    // Data that are not a Pellinax state, or not one that can be read safely (too large, too
+    // deeply nested), are ignored as a host expects; values that are not numbers or out of
+    // range are repaired.
+    juce::String ignored;
+    const auto xml = ProcessorState::readDocument(parameters, data, sizeInBytes, ignored);
     if (xml == nullptr)
         return;
 

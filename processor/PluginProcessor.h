@@ -1,9 +1,9 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "RawParameters.h"
 #include "SampleLayers.h"
 #include "engine/HitEngine.h"
-#include "RawParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -22,9 +22,9 @@ juce::Array<juce::File> folders(const juce::File& root)
 
 bool isSampleFile(const juce::File& file)
 {
-    const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    // As the browser's wildcard filter, which ignores case on every system.
     const auto name = file.getFileName();
-    return name.matchesWildcard("*.wav", ignoreCase) || name.matchesWildcard("*.aif", ignoreCase);
+    return name.matchesWildcard("*.wav", true) || name.matchesWildcard("*.aif", true);
 }
 
 juce::Array<juce::File> samplesIn(const juce::File& folder)

@@ -57,8 +57,9 @@ void HitEngine::applyEnvelope(HitEnvelope& target, const EngineSettings::Slot& s
     target.releaseMs = cache.release.get(slot.release, envelopeTimeMs);
 }
 
-void HitEngine::applySettings(const EngineSettings& settings) noexcept
+void HitEngine::applySettings(const EngineSettings& requested) noexcept
 {
+    const auto settings = requested.withFiniteValues();
     sequential = settings.cut;
 
     for (std::size_t n = 0; n < layers.size(); ++n)
@@ -246,6 +247,7 @@ void HitEngine::renderSequentialLayer(LayerVoice& layer, const BlockOutput& out,
 
 void HitEngine::renderCombinedStage(const BlockOutput& out) noexcept
 {
+    filters.resetNonFiniteStates();
     if (out.right != nullptr)
         renderCombinedStageWith<true>(out);
     else

@@ -240,7 +240,7 @@ TEST_F(RendererTest, BadInputsGiveAMessageAnExitCodeAndNoFile)
     };
     const Case cases[] = {
         {{"--layer1", (folder / "missing.wav").getFullPathName(), "-o", out}, 2, "does not exist"},
-        {{"--layer2", (folder / "notes.txt").getFullPathName(), "-o", out}, 2, "not a readable"},
+        {{"--layer2", (folder / "notes.txt").getFullPathName(), "-o", out}, 2, "not a sample file"},
         {{"--layer1", kick, "--set", "Pitch 9=1", "-o", out}, 1, "unknown parameter \"Pitch 9\""},
         {{"--layer1", kick, "--set", "Pitch 1=13", "-o", out}, 1, "takes -12 to 12"},
         {{"--layer1", kick, "--set", "Cut=0.5", "-o", out}, 1, "takes 0 or 1"},

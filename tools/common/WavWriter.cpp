@@ -1,20 +1,22 @@
 #include "WavWriter.h"
 
+#include "files/MessageText.h"
+#include "files/ReplacingFile.h"
+
 juce::String writeWavFile(const juce::AudioBuffer<float>& audio, double sampleRate,
                           int bitsPerSample, const juce::File& target)
 {
     if (bitsPerSample != 16 && bitsPerSample != 24 && bitsPerSample != 32)
         return "unsupported bit depth " + juce::String(bitsPerSample) + " (use 16, 24 or 32)";
 
-    const auto folder = target.getParentDirectory();
-    if (!folder.isDirectory())
-        return "the folder " + folder.getFullPathName() + " does not exist";
+    ReplacingFile replacing(target);
+    if (replacing.getError().isNotEmpty())
+        return replacing.getError();
 
-    juce::TemporaryFile temporary(target);
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile());
+        auto stream = std::make_unique<juce::FileOutputStream>(replacing.getTemporaryFile());
         if (!stream->openedOk())
-            return "cannot write to " + folder.getFullPathName() + ": " +
+            return "cannot write to " + MessageText::quoted(target.getParentDirectory()) + ": " +
                    stream->getStatus().getErrorMessage();
 
         juce::WavAudioFormat wav;
@@ -26,16 +28,14 @@ juce::String writeWavFile(const juce::AudioBuffer<float>& audio, double sampleRa
         stream.release(); // the writer owns the stream now
 
         if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
-            return "writing " + target.getFullPathName() + " failed";
+            return "writing " + MessageText::quoted(target) + " failed";
     }
 
     // A full disk shows as a short file: the writer itself reports nothing when it flushes.
     const auto dataBytes = static_cast<juce::int64>(audio.getNumSamples()) *
                            audio.getNumChannels() * (bitsPerSample / 8);
-    if (temporary.getFile().getSize() < dataBytes)
-        return "writing " + target.getFullPathName() + " failed (is the disk full?)";
+    if (replacing.getTemporaryFile().getSize() < dataBytes)
+        return "writing " + MessageText::quoted(target) + " failed (is the disk full?)";
 
-    if (!temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace " + target.getFullPathName();
-    return {};
+    return replacing.commit();
 }

@@ -23,6 +23,7 @@ struct RenderOptions
     std::array<juce::String, 3> folders; // folder names for a spin
     std::array<bool, 3> held{};          // layers a spin leaves as they are
     std::optional<juce::int64> seed;
+    bool overwrite = false; // a spin may replace the hit files of an earlier one
 
     bool listParameters = false;
     bool help = false;

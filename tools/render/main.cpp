@@ -5,6 +5,8 @@
 #include "RenderError.h"
 #include "SpinRenderer.h"
 
+#include "files/InterruptCleanup.h"
+
 #include <iostream>
 
 #include <unistd.h>
@@ -34,7 +36,8 @@ int run(const RenderOptions& options)
     if (options.spinCount == 0)
     {
         AudioPluginAudioProcessor processor;
-        HitRenderer::configure(processor, options);
+        for (const auto& warning : HitRenderer::configure(processor, options))
+            std::cerr << "pellinax-render: warning: " << warning << "\n";
         const auto audio = HitRenderer::renderHit(processor, options);
         if (audio.getNumSamples() == 0)
             std::cerr << "pellinax-render: warning: the hit is silent (are the layers empty?)\n";
@@ -75,6 +78,8 @@ int main(int argc, char* argv[])
             return 0;
         }
 
+        // An interrupted write leaves no temporary file behind.
+        InterruptCleanup::install();
         juce::JUCEApplicationBase::createInstance = nullptr;
         juce::ScopedJuceInitialiser_GUI juce;
         const int code = run(options);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Parsing XML that comes from outside: a host's saved state, a preset file.
+
+    The framework's parser is recursive, so a document nested thousands of levels deep
+    overflows the stack of whatever thread parses it. Every document is therefore measured
+    before it is parsed. Every element the parser enters begins with a '<' of the text, so the
+    count of '<' bounds the parser's depth whatever the document holds; the nesting depth is
+    also measured, for a message that says what is wrong. A document that declares a document
+    type is refused: its entities could make it grow or read other files. */
+namespace SafeXml
+{
+struct Limits
+{
+    std::size_t maxBytes;
+    int maxDepth;
+    int maxMarkup; // the most '<' characters: elements, closing tags, comments, the header
+};
+
+/** Pellinax's own documents (a saved state, a preset): a real one is a few KB with 53 '<'
+    characters and two levels of elements. */
+inline constexpr Limits documentLimits{256 * 1024, 8, 1024};
+
+/** Parses UTF-8 text (a byte order mark is skipped; the text ends at a zero byte). Returns the
+    root element, or null with error set to a phrase that follows the document's name, e.g.
+    "is nested 30000 levels deep (a Pellinax document has 2)". */
+std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size, const Limits& limits,
+                                        juce::String& error);
+} // namespace SafeXml
