@@ -120,15 +120,19 @@ void ReplacingFile::createTemporary()
             name << letters[random.nextInt(36)];
         const auto candidate = folder.getChildFile(name + ".tmp");
 
+        // Registered before it exists, so that an interruption at any moment removes it.
         // Exclusive creation: never opens a file that is already there.
+        cleanupTicket = InterruptCleanup::add(candidate);
         const int descriptor = ::open(candidate.getFullPathName().toRawUTF8(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0)
         {
-            if (errno == EEXIST)
+            const int failure = errno;
+            forgetTemporary();
+            if (failure == EEXIST)
                 continue;
             error = "cannot write to the folder " + MessageText::quoted(folder) + ": " +
-                    juce::String(std::strerror(errno));
+                    juce::String(std::strerror(failure));
             return;
         }
 
@@ -138,7 +142,6 @@ void ReplacingFile::createTemporary()
         ::close(descriptor);
 
         temporary = candidate;
-        cleanupTicket = InterruptCleanup::add(temporary);
         return;
     }
     error = "cannot create a temporary file in " + MessageText::quoted(folder);

@@ -176,4 +176,18 @@ std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size, cons
     }
     return root;
 }
+
+std::unique_ptr<juce::XmlElement> parseBinary(const void* data, std::size_t size,
+                                              const Limits& limits, juce::String& error)
+{
+    constexpr juce::uint32 magic = 0x21324356; // AudioProcessor::copyXmlToBinary's
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt(data) != magic)
+    {
+        error = "is not XML in the framework's binary wrapper";
+        return nullptr;
+    }
+    const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
+    return parse(juce::addBytesToPointer(data, 8),
+                 std::min(size - 8, static_cast<std::size_t>(length)), limits, error);
+}
 } // namespace SafeXml

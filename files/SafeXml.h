@@ -27,7 +27,12 @@ inline constexpr Limits documentLimits{256 * 1024, 8, 1024};
 
 /** Parses UTF-8 text (a byte order mark is skipped; the text ends at a zero byte). Returns the
     root element, or null with error set to a phrase that follows the document's name, e.g.
-    "is nested 30000 levels deep (a Pellinax document has 2)". */
+    "is nested 30001 levels deep (at most 8)". */
 std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size, const Limits& limits,
                                         juce::String& error);
+
+/** Parses the text inside the framework's binary wrapper for XML (AudioProcessor's
+    copyXmlToBinary: a magic number, the text's length, the text), as parse does. */
+std::unique_ptr<juce::XmlElement> parseBinary(const void* data, std::size_t size,
+                                              const Limits& limits, juce::String& error);
 } // namespace SafeXml

@@ -49,7 +49,8 @@ juce::StringArray PresetManager::getAllPresets() const
     for (const auto& file : presetDirectory.findChildFiles(juce::File::findFiles, false, "*.preset",
                                                            juce::File::FollowSymlinks::yes))
     {
-        const auto name = file.getFileNameWithoutExtension();
+        // The name is what loading appends ".preset" to: ".preset" alone names "".
+        const auto name = file.getFileName().dropLastCharacters(presetExtension.length() + 1);
         if (file.getFileName().matchesWildcard("*.preset", ignoreCase) && isSafePresetName(name) &&
             RegularFile::isRegular(file))
             names.add(name);

@@ -10,9 +10,6 @@ namespace
 {
 const juce::Identifier paramType{"PARAM"}, idAttribute{"id"}, valueAttribute{"value"};
 
-// The framework's binary wrapper around a state document (AudioProcessor::copyXmlToBinary).
-constexpr juce::uint32 xmlMagic = 0x21324356;
-
 /** The number a whole text holds, read as the framework writes numbers (independent of the
     locale), or nothing when the text is not exactly one number. */
 std::optional<double> numberIn(const juce::String& text)
@@ -42,17 +39,11 @@ namespace StateDocument
 {
 std::unique_ptr<juce::XmlElement> unwrap(const void* data, int sizeInBytes, juce::String& error)
 {
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != xmlMagic)
-    {
+    auto document = SafeXml::parseBinary(data, static_cast<std::size_t>(juce::jmax(0, sizeInBytes)),
+                                         SafeXml::documentLimits, error);
+    if (document == nullptr && error.contains("binary wrapper"))
         error = "is not a saved Pellinax state";
-        return nullptr;
-    }
-
-    const auto length = juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4));
-    const auto available = static_cast<std::size_t>(sizeInBytes - 8);
-    return SafeXml::parse(juce::addBytesToPointer(data, 8),
-                          std::min(available, static_cast<std::size_t>(length)),
-                          SafeXml::documentLimits, error);
+    return document;
 }
 
 std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& text, juce::String& error)

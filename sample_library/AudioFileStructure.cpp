@@ -207,6 +207,18 @@ juce::String checkAiff(juce::InputStream& in)
                 outside.isNotEmpty() && std::memcmp(id, "SSND", 4) != 0)
                 return outside;
 
+            // The reader loops over the markers and comments these chunks announce, whatever
+            // their size: each takes at least 8 bytes.
+            if (std::memcmp(id, "MARK", 4) == 0 || std::memcmp(id, "COMT", 4) == 0)
+            {
+                unsigned char count[2];
+                if (size < 2 || !readAt(in, dataStart, count, 2))
+                    return "is corrupt: its " + chunkName(id) + " chunk is too short";
+                if (int64{juce::ByteOrder::bigEndianShort(count)} * 8 > size - 2)
+                    return "is corrupt: its " + chunkName(id) +
+                           " chunk announces more entries than it holds";
+                return {};
+            }
             if (std::memcmp(id, "FVER", 4) == 0)
             {
                 unsigned char version[4];

@@ -172,6 +172,16 @@ const std::vector<Case>& sampleCases()
                  {afb::aiffCommon(2000, 1, 8, 44100), afb::aiffSound(Bytes(2000, 1))});
          },
          "2000 channels"},
+        {"comments-beyond-chunk.aif",
+         []
+         {
+             Bytes comments;
+             afb::put16(comments, 51053, true); // comments announced; none there
+             return afb::aiffFile({afb::chunk("COMT", comments, true),
+                                   afb::aiffCommon(1, 200, 16, 44100),
+                                   afb::aiffSound(afb::pcm16(tone(200), true))});
+         },
+         "more entries than it holds"},
         {"sowt.aif", [] { return aifc16LittleEndian(tone(300)); }, nullptr},
         // Broken WAV files.
         {"claims-4-gb.wav", [] { return pcmWav(1, 16, Bytes(8000, 7), 0xfffffff0); }, "cut short"},
@@ -522,4 +532,90 @@ TEST(HostileInputs, AStateLengthBeyondItsDataReadsWhatIsThere)
         processor.setStateInformation(bytes.data(), size);
         EXPECT_FLOAT_EQ(value(processor, "Gain 1"), 7.0f) << size;
     }
+}
+
+TEST(HostileInputs, PipesDevicesFoldersAndUnreadableFilesAreRefusedWithoutBlocking)
+{
+    ScopedFolder folder;
+    for (const char* extension : {".wav", ".preset"})
+    {
+        const auto base = folder.get();
+        ASSERT_EQ(mkfifo((base.getFullPathName() + "/pipe" + extension).toRawUTF8(), 0644), 0);
+        ASSERT_EQ(
+            symlink("/dev/zero", (base.getFullPathName() + "/device" + extension).toRawUTF8()), 0);
+        base.getChildFile(juce::String("folder") + extension).createDirectory();
+        base.getChildFile(juce::String("locked") + extension).replaceWithText("x");
+        chmod((base.getFullPathName() + "/locked" + extension).toRawUTF8(), 0);
+    }
+
+    struct Case
+    {
+        const char* name;
+        const char* says;
+    };
+    std::vector<Case> cases{{"pipe", "is a pipe (FIFO), not a regular file"},
+                            {"device", "is a device, not a regular file"},
+                            {"folder", "is a folder"}};
+    if (geteuid() != 0) // root reads any file
+        cases.push_back({"locked", "permission denied"});
+
+    AudioPluginAudioProcessor processor;
+    LayerSamplePipeline layer(0,
+                              {[] { return false; }, [] { return false; }, [] { return false; }});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Run where a blocked open cannot hang the suite; a writer would release it.
+        auto sample = std::async(
+            std::launch::async,
+            [&] { return layer.loadFile(folder / (juce::String(c.name) + ".wav"), 44100.0); });
+        auto preset = std::async(std::launch::async,
+                                 [&]
+                                 {
+                                     PresetManager::LoadReport report;
+                                     processor.presetManager.loadPresetFile(
+                                         folder / (juce::String(c.name) + ".preset"), &report);
+                                     return report.error;
+                                 });
+        for (auto* result : {&sample, &preset})
+        {
+            if (result->wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            {
+                ADD_FAILURE() << "reading blocked";
+                for (const char* extension : {".wav", ".preset"})
+                    juce::File(folder / (juce::String("pipe") + extension))
+                        .appendText("release"); // opens the pipe for writing
+            }
+            const auto message = result->get();
+            EXPECT_TRUE(message.contains(c.says)) << message;
+        }
+    }
+}
+
+TEST(HostileInputs, APresetFileLargerThanAnyPresetIsRefusedBeforeItIsRead)
+{
+    ScopedFolder folder;
+    const auto file = folder / "huge.preset";
+    file.create();
+    ASSERT_EQ(truncate(file.getFullPathName().toRawUTF8(), 50 * 1024 * 1024), 0); // sparse
+    AudioPluginAudioProcessor processor;
+    PresetManager::LoadReport report;
+    EXPECT_FALSE(processor.presetManager.loadPresetFile(file, &report));
+    EXPECT_TRUE(report.error.contains("is 50.0 MB, more than the 256.0 KB")) << report.error;
+}
+
+TEST(HostileInputs, AValueAHostSetToNaNIsSavedAsItsDefault)
+{
+    AudioPluginAudioProcessor processor;
+    processor.parameters.getParameter("Filter 2")->setValueNotifyingHost(notANumber);
+    *processor.parameters.getRawParameterValue("Master Gain") = notANumber;
+    expectSoundProcessor(processor, "NaN from a host");
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    const auto* filter = xml->getChildByAttribute("id", "Filter 2");
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->getStringAttribute("value"), "0.5");
 }

@@ -10,6 +10,7 @@
 #include "files/MessageText.h"
 #include "files/RegularFile.h"
 #include "files/ReplacingFile.h"
+#include "files/SafeXml.h"
 
 #include <iostream>
 #include <optional>
@@ -129,9 +130,12 @@ bool parse(const juce::StringArray& args, Options& options, juce::String& error)
             readNumber(arg, value(), 1, 65536, true, options.renderOptions.blockSize, error);
         else if (arg == "--bits")
         {
-            readNumber(arg, value(), 16, 32, true, options.bits, error);
-            if (error.isEmpty() && options.bits != 16 && options.bits != 24 && options.bits != 32)
-                error = "--bits must be 16, 24 or 32";
+            const auto text = value();
+            const auto bits = numberIn(text);
+            if (!bits || (*bits != 16.0 && *bits != 24.0 && *bits != 32.0))
+                error = "--bits must be 16, 24 or 32, not " + MessageText::quoted(text, 40);
+            else
+                options.bits = static_cast<int>(*bits);
         }
         else if (arg.startsWith("--"))
             error = "unknown option " + MessageText::quoted(arg, 40);
@@ -168,12 +172,14 @@ juce::String describeFactory(const Vst3FactoryInfo& factory)
     return text;
 }
 
-/** The plug-in's own state document (the XML inside its component state), or null. */
+/** The plug-in's own state document (the XML inside its component state), or null. It comes
+    from a file, so it is measured before it is parsed. */
 std::unique_ptr<juce::XmlElement> pluginState(const juce::MemoryBlock& hostState)
 {
     const auto component = PluginHosting::componentState(hostState);
-    return juce::AudioProcessor::getXmlFromBinary(component.getData(),
-                                                  static_cast<int>(component.getSize()));
+    juce::String ignored;
+    return SafeXml::parseBinary(component.getData(), component.getSize(), SafeXml::documentLimits,
+                                ignored);
 }
 
 bool sameState(const juce::XmlElement* a, const juce::XmlElement* b)
