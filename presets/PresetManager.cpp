@@ -2,16 +2,8 @@
 
 #include "PresetFile.h"
 
-#include "../processor/DataLocations.h"
-#include "../processor/StateIdentifiers.h"
-
 const juce::String PresetManager::defaultPresetName{"Default"};
 const juce::String PresetManager::presetExtension{"preset"};
-
-juce::File PresetManager::defaultPresetDirectory()
-{
-    return DataLocations::pellinaxFolder();
-}
 
 PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, juce::File directory)
     : valueTreeState(tree)
@@ -20,8 +12,8 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, juce::Fil
     if (!presetDirectory.exists())
         presetDirectory.createDirectory(); // a failure shows later as an empty listing
 
-    if (valueTreeState.state.hasProperty(StateIdentifiers::presetName))
-        currentPreset = valueTreeState.state[StateIdentifiers::presetName].toString();
+    if (valueTreeState.state.hasProperty(presetNameProperty))
+        currentPreset = valueTreeState.state[presetNameProperty].toString();
 }
 
 bool PresetManager::isSafePresetName(const juce::String& name)

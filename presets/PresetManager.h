@@ -13,12 +13,12 @@ public:
     static const juce::String defaultPresetName; // "Default"
     static const juce::String presetExtension;   // "preset"
 
-    /** Uses the given folder for the preset files (by default the "Pellinax" folder), and
-        creates it when it is missing. */
-    explicit PresetManager(juce::AudioProcessorValueTreeState& valueTreeState,
-                           juce::File presetDirectory = defaultPresetDirectory());
+    /** The tree property naming the current preset in the host's state. */
+    static inline const juce::Identifier presetNameProperty{"presetName"};
 
-    static juce::File defaultPresetDirectory();
+    /** Uses the given folder for the preset files (the product's "Pellinax" folder), and
+        creates it when it is missing. */
+    PresetManager(juce::AudioProcessorValueTreeState& valueTreeState, juce::File presetDirectory);
 
     /** The names of all presets in the folder, "Default" first, the rest in folder order. */
     juce::StringArray getAllPresets() const;

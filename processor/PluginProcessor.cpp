@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "DataLocations.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 
@@ -8,7 +9,7 @@
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     : AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
     , parameters(*this, nullptr, "op", createParameterLayout())
-    , presetManager(parameters)
+    , presetManager(parameters, DataLocations::pellinaxFolder())
     , sampleLayers(parameters, engine, hostSampleRate)
 {
     ProcessorState::seedParameterOrder(parameters, *this);

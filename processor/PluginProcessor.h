@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
-#include "../sample_library/SampleLayers.h"
-#include "HitEngine.h"
+#include "SampleLayers.h"
+#include "engine/HitEngine.h"
 #include "RawParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineSettings.h"
+#include "engine/EngineSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../presets/PresetManager.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -8,7 +10,7 @@
     parameters: the current preset's name and the file names of the three layers' samples. */
 namespace StateIdentifiers
 {
-inline const juce::Identifier presetName{"presetName"};
+inline const juce::Identifier& presetName = PresetManager::presetNameProperty;
 inline const std::array<juce::Identifier, 3> selectedFile{juce::Identifier{"selectedFile1"},
                                                           juce::Identifier{"selectedFile2"},
                                                           juce::Identifier{"selectedFile3"}};

@@ -1,5 +1,5 @@
-#include "processor/HitEnvelope.h"
-#include "processor/OnePoleFilter.h"
+#include "processor/engine/HitEnvelope.h"
+#include "processor/engine/OnePoleFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // in new sample data as fast as it can while another renders thousands of blocks. Built
 // with ThreadSanitizer in CI, where a data race fails the run.
 
-#include "processor/HitEngine.h"
+#include "processor/engine/HitEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/HitEngine.h"
+#include "processor/engine/HitEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

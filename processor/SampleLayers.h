@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LayerSamplePipeline.h"
+#include "../sample_library/LayerSamplePipeline.h"
 
-#include "../processor/HitEngine.h"
+#include "engine/HitEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,10 +1,10 @@
 #include "SampleLayers.h"
 
-#include "SampleRoot.h"
+#include "../sample_library/SampleRoot.h"
 
-#include "../processor/DataLocations.h"
-#include "../processor/ParameterIds.h"
-#include "../processor/ParameterText.h"
+#include "DataLocations.h"
+#include "ParameterIds.h"
+#include "ParameterText.h"
 
 namespace
 {
