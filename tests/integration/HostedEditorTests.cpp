@@ -31,7 +31,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadBundle()
 /** Bytes the process has taken from the heap and not given back. */
 std::size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    // Small blocks live in the arenas; large ones (decoded pictures) are mapped one by one.
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 /** Opens the plug-in's window at the top-left corner of the screen, as a host window. */
