@@ -37,14 +37,6 @@ ADSRSliders::ADSRSliders(AudioPluginAudioProcessor& processor, int slot)
         KnobSetup::label(label, labelFont);
 }
 
-ADSRSliders::~ADSRSliders()
-{
-    for (auto& attachment : attachments)
-        attachment.reset();
-    for (auto& knob : knobs)
-        knob.setLookAndFeel(nullptr);
-}
-
 void ADSRSliders::resized()
 {
     for (std::size_t i = 0; i < knobCount; ++i)

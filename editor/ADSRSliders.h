@@ -28,7 +28,6 @@ public:
 
     /** slot: 1 to 3 for the sample layers, 4 for the combined stage. */
     ADSRSliders(AudioPluginAudioProcessor& processor, int slot);
-    ~ADSRSliders() override;
 
     void resized() override;
 
@@ -40,6 +39,7 @@ public:
     static const std::array<const char*, knobCount> labelTexts;
 
 private:
+    // Destroyed in reverse: the attachments before the knobs, the style after them.
     RotarySliderStyle knobStyle;
     std::array<juce::Slider, knobCount> knobs;
     std::array<juce::Label, knobCount> labels;

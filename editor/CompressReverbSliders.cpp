@@ -41,14 +41,6 @@ CompressReverbSliders::CompressReverbSliders(AudioPluginAudioProcessor& processo
     };
 }
 
-CompressReverbSliders::~CompressReverbSliders()
-{
-    compressAttachment.reset();
-    reverbAttachment.reset();
-    compressKnob.setLookAndFeel(nullptr);
-    reverbKnob.setLookAndFeel(nullptr);
-}
-
 void CompressReverbSliders::resized()
 {
     compressKnob.setBounds(EditorLayout::CutLengthPanel::compressKnob);

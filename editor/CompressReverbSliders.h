@@ -15,7 +15,6 @@ class CompressReverbSliders : public juce::Component
 {
 public:
     explicit CompressReverbSliders(AudioPluginAudioProcessor& processor);
-    ~CompressReverbSliders() override;
 
     void resized() override;
 
@@ -23,6 +22,7 @@ public:
     void setCutLengthsEnabled(bool enabled);
 
 private:
+    // Destroyed in reverse: the attachments before the knobs, the style after them.
     RotarySliderStyle knobStyle;
 
 public:

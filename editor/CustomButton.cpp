@@ -1,11 +1,5 @@
 #include "CustomButton.h"
 
-CustomButton::~CustomButton()
-{
-    // The attachment goes first, while the button it listens to still exists.
-    attachment.reset();
-}
-
 void CustomButton::paintButton(juce::Graphics& g, bool, bool)
 {
     // Every rectangle comes from offImage; both icons have its size. Copies are unscaled.

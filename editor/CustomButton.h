@@ -14,11 +14,11 @@ class CustomButton : public juce::ToggleButton
 {
 public:
     CustomButton() = default;
-    ~CustomButton() override;
 
     /** The whole drawing; hover, press and the disabled state change nothing. */
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
+    // Destroyed in reverse: the attachment first, then the images, then the button itself.
     juce::Image onImage;
     juce::Image offImage;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;

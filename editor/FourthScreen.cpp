@@ -18,11 +18,6 @@ FourthScreen::FourthScreen(AudioPluginAudioProcessor& processor)
     pitchTrackingButton.setClickingTogglesState(true);
 }
 
-FourthScreen::~FourthScreen()
-{
-    pitchTrackingAttachment.reset();
-}
-
 void FourthScreen::resized()
 {
     using namespace EditorLayout::FourthScreenPanel;

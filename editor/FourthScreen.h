@@ -9,7 +9,6 @@ class FourthScreen : public Screen
 {
 public:
     explicit FourthScreen(AudioPluginAudioProcessor& processor);
-    ~FourthScreen() override;
 
     void resized() override;
 

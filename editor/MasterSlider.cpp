@@ -19,12 +19,6 @@ MasterSlider::MasterSlider(AudioPluginAudioProcessor& processor)
     KnobSetup::label(label, labelFont);
 }
 
-MasterSlider::~MasterSlider()
-{
-    attachment.reset();
-    knob.setLookAndFeel(nullptr);
-}
-
 void MasterSlider::resized()
 {
     knob.setBounds(EditorLayout::MasterPanel::knob);

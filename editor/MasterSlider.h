@@ -12,11 +12,11 @@ class MasterSlider : public juce::Component
 {
 public:
     explicit MasterSlider(AudioPluginAudioProcessor& processor);
-    ~MasterSlider() override;
 
     void resized() override;
 
 private:
+    // Destroyed in reverse: the attachment before the knob, the style after it.
     RotarySliderStyle knobStyle;
 
 public:

@@ -44,14 +44,6 @@ Screen::Screen(AudioPluginAudioProcessor& processor, int slot)
         toggle->setClickingTogglesState(true);
 }
 
-Screen::~Screen()
-{
-    // Attachments are released before the buttons they are bound to.
-    activeAttachment.reset();
-    reverseAttachment.reset();
-    phaseInvertAttachment.reset();
-}
-
 void Screen::resized()
 {
     using namespace EditorLayout::ScreenPanel;

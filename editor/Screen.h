@@ -16,7 +16,6 @@ class Screen : public juce::Component
 public:
     /** slot: 1 to 3 for the sample layers, 4 for the combined stage. */
     Screen(AudioPluginAudioProcessor& processor, int slot);
-    ~Screen() override;
 
     void resized() override;
 
@@ -27,6 +26,7 @@ public:
     juce::ImageButton activeButton;
 
 private:
+    // Declared after the buttons, so destroyed before them.
     using Attachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     std::unique_ptr<Attachment> phaseInvertAttachment;
     std::unique_ptr<Attachment> reverseAttachment;

@@ -30,10 +30,10 @@ inline const juce::Colour textDim{0xff8a9099};
 inline const juce::Colour textFaint{0xff5b616a};
 inline const juce::Colour iconIdle{0xffa3a9b2};
 
-inline const juce::Colour knobLight{0xff454952};
+inline const juce::Colour knobLight{0xff4b5059};
 inline const juce::Colour knobDark{0xff1b1c20};
 inline const juce::Colour knobEdge{0xff5a5f69};
-inline const juce::Colour ringTrack{0xff2b2e35};
+inline const juce::Colour ringTrack{0xff33373f};
 inline const juce::Colour pointer{0xfff2f4f7};
 
 inline const juce::Colour chromeLight{0xffe6e9ee};

@@ -12,11 +12,6 @@ LockButton::LockButton(juce::AudioProcessorValueTreeState& parameters, int numbe
     button.setClickingTogglesState(true);
 }
 
-LockButton::~LockButton()
-{
-    attachment.reset();
-}
-
 void LockButton::resized()
 {
     button.setBounds(getLocalBounds());

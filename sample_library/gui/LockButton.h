@@ -15,7 +15,6 @@ class LockButton : public juce::Component
 {
 public:
     LockButton(juce::AudioProcessorValueTreeState& parameters, int number);
-    ~LockButton() override;
 
     /** Sizes the toggle to the whole area, then runs its action if one is set. */
     void resized() override;
@@ -23,6 +22,7 @@ public:
     juce::ImageButton button;
 
 private:
+    // Declared after the toggle, so destroyed before it.
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
     EmbeddedArt::TwoState images;
 
