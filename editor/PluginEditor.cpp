@@ -45,12 +45,11 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     for (auto& screen : screens)
         addAndMakeVisible(screen);
     addAndMakeVisible(fourthScreen);
-    // folders, then spinButton
+    // (folders, then spinButton)
     addAndMakeVisible(handle);
     for (auto& lock : lockButtons)
         addAndMakeVisible(lock);
-    // directoryFileViews, then waveformViews, then header
-    // finalWaveformView
+    // (directoryFileViews, then waveformViews, then header, then finalWaveformView)
     addAndMakeVisible(gainMeter);
 }
 

@@ -33,24 +33,24 @@ private:
     void addChildrenInStackingOrder();
     void connectCallbacks();
 
-    // Members in the order they are built. Places marked "slot" are taken by panels that the
-    // browsers, the waveform views and the preset bar add; their neighbours keep their order.
+    // Members in the order they are built. The marked places belong to the preset bar, the
+    // folder panels, the spin button, the sample browsers and the waveform views.
     AudioPluginAudioProcessor& processorRef;
     juce::Image backgroundImage;
     juce::TimeSliceThread directoryThread{""};
     std::array<ADSRSliders, 4> adsrSliders;
     CompressReverbSliders compressReverbSliders;
     MasterSlider masterSlider;
-    // slot: header (Header: the preset bar with the mode switch)
+    // place of header (Header: the preset bar, with the mode switch)
     std::array<Screen, 3> screens;
     FourthScreen fourthScreen;
-    // slot: folders (three Folders: hold and nudge)
-    // slot: spinButton (SpinButton)
+    // place of folders (three Folders: hold and nudge)
+    // place of spinButton (SpinButton)
     std::array<LockButton, 2> lockButtons;
-    // slot: directoryFileViews (three DirectoryFileView browsers on directoryThread)
+    // place of directoryFileViews (three DirectoryFileView, scanning on directoryThread)
     Handle handle;
-    // slot: waveformViews (three WaveformView)
-    // slot: finalWaveformView (FinalWaveformView)
+    // place of waveformViews (three WaveformView)
+    // place of finalWaveformView (FinalWaveformView)
     GainMeter gainMeter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessorEditor)

@@ -259,30 +259,3 @@ TEST_F(Instance, HostAutomationMovesTheOpenWindowsControls)
     EXPECT_NEAR(child<ADSRSliders>(*editor, 1).getKnob(ADSRSliders::release).getValue(), 0.75,
                 1e-6);
 }
-
-// Writes the window as a picture when PELLINAX_SNAPSHOT_DIR names a folder (the README's
-// picture is made this way by scripts/snapshot-editor).
-TEST_F(Instance, Snapshot)
-{
-    const auto target = juce::SystemStats::getEnvironmentVariable("PELLINAX_SNAPSHOT_DIR", {});
-    if (target.isEmpty())
-        GTEST_SKIP() << "set PELLINAX_SNAPSHOT_DIR to write the window's picture";
-
-    const std::pair<const char*, float> settings[] = {
-        {"Attack 1", 0.1f},    {"Decay 1", 0.45f},  {"Sustain 1", 0.6f}, {"Release 1", 0.3f},
-        {"Filter 1", 0.7f},    {"Pitch 1", -3.0f},  {"Gain 1", -2.0f},   {"Decay 2", 0.3f},
-        {"Sustain 2", 0.2f},   {"Filter 2", 0.35f}, {"Pitch 2", 4.0f},   {"Gain 3", -6.0f},
-        {"Decay 3", 0.8f},     {"Filter 4", 0.8f},  {"Compress", 2.0f},  {"Reverb", 2.0f},
-        {"Master Gain", 6.0f}, {"Reverse 2", 1.0f}};
-    for (const auto& [id, value] : settings)
-        setParameter(processor, id, value);
-    processor.levelLeft = 0.6f;
-    processor.levelRight = 0.45f;
-
-    auto editor = openEditor(processor);
-    const juce::File file = juce::File(target).getChildFile("editor.png");
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    ASSERT_TRUE(stream.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(snapshot(*editor), stream));
-}
