@@ -17,8 +17,9 @@ juce::Image blackKnobStrip();  // 54 x 6450, frames of 50
 juce::Image redKnobStrip();    // 51 x 6450, frames of 50
 juce::Image masterKnobStrip(); // 60 x 7869, frames of 61
 
-// The spin lever: 52 x 41151, 129 frames of 319.
-juce::Image leverStrip();
+// The spin lever: 52 x 41151, 129 frames of 319, each drawn over the part of the background
+// the lever lies on, so that the strip is opaque (faster to decode, a quarter smaller).
+juce::Image leverStrip(const juce::Image& background);
 
 // The level meter: 130 x 600, 20 frames of 30; frame k lights k LEDs.
 juce::Image ledStrip();

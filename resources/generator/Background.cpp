@@ -260,7 +260,9 @@ namespace Artwork
 {
 juce::Image background(const Fonts& fonts)
 {
-    return Canvas::supersampled(
+    // Opaque everywhere: kept without an alpha channel, it decodes faster and takes a quarter
+    // less memory.
+    return Canvas::opaque(Canvas::supersampled(
         windowWidth, windowHeight, 2,
         [&](juce::Graphics& g)
         {
@@ -305,6 +307,6 @@ juce::Image background(const Fonts& fonts)
             knobStops(g, KnobLook::master(),
                       (MasterPanel::knob + masterSlider.getPosition()).getPosition().toFloat());
             verticalDivider(g, 812.0f, bottomFrame.getY() + 10.0f, bottomFrame.getBottom() - 10.0f);
-        });
+        }));
 }
 } // namespace Artwork

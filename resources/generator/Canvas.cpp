@@ -50,16 +50,23 @@ juce::Image supersampled(int width, int height, int factor, const Draw& draw)
     return factor == 1 ? large : downsample(large, factor);
 }
 
+juce::Image opaque(const juce::Image& picture)
+{
+    return picture.convertedToFormat(juce::Image::RGB);
+}
+
 juce::Image stack(const std::vector<juce::Image>& pictures, int width)
 {
     int height = 0;
     for (const auto& picture : pictures)
         height += picture.getHeight();
 
-    juce::Image strip(juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    const auto format = pictures.empty() ? juce::Image::ARGB : pictures.front().getFormat();
+    juce::Image strip(format, width, height, true, juce::SoftwareImageType());
     int y = 0;
     for (const auto& picture : pictures)
     {
+        jassert(picture.getFormat() == format);
         juce::Image::BitmapData source(picture, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData target(strip, 0, y, width, picture.getHeight(),
                                        juce::Image::BitmapData::writeOnly);

@@ -15,7 +15,11 @@ using Draw = std::function<void(juce::Graphics&)>;
     averaged down block by block, which smooths edges more than drawing at the final size. */
 juce::Image supersampled(int width, int height, int factor, const Draw& draw);
 
-/** Images of the same width stacked top to bottom: a film strip or a two-state picture. */
+/** The same picture without an alpha channel (for pictures opaque everywhere). */
+juce::Image opaque(const juce::Image& picture);
+
+/** Images of the same width and format stacked top to bottom: a film strip or a two-state
+    picture. */
 juce::Image stack(const std::vector<juce::Image>& pictures, int width);
 
 /** A soft shadow: the path filled several times with growing, fading outlines. */

@@ -6,6 +6,7 @@
 #include "Artwork.h"
 #include "Canvas.h"
 #include "Palette.h"
+#include "editor/EditorLayout.h"
 
 namespace
 {
@@ -135,19 +136,29 @@ void drawLever(juce::Graphics& g, float pull)
 
 namespace Artwork
 {
-juce::Image leverStrip()
+juce::Image leverStrip(const juce::Image& background)
 {
+    // The window's background where the lever's frames are copied to.
+    const auto place = EditorLayout::handle.getPosition();
+    const auto behind = background.getClippedImage({place.x, place.y, width, frameHeight});
+
     std::vector<juce::Image> frames;
     frames.reserve(frameCount);
     for (int k = 0; k < frameCount; ++k)
     {
         const float pull = static_cast<float>(juce::jmin(k, 127)) / 127.0f;
-        frames.push_back(Canvas::supersampled(width, frameHeight, 3,
-                                              [pull](juce::Graphics& g)
-                                              {
-                                                  g.reduceClipRegion(0, 0, shownWidth, frameHeight);
-                                                  drawLever(g, pull);
-                                              }));
+        const auto lever =
+            Canvas::supersampled(width, frameHeight, 3,
+                                 [pull](juce::Graphics& g)
+                                 {
+                                     g.reduceClipRegion(0, 0, shownWidth, frameHeight);
+                                     drawLever(g, pull);
+                                 });
+        juce::Image frame(juce::Image::RGB, width, frameHeight, false, juce::SoftwareImageType());
+        juce::Graphics g(frame);
+        g.drawImageAt(behind, 0, 0);
+        g.drawImageAt(lever, 0, 0);
+        frames.push_back(frame);
     }
     return Canvas::stack(frames, width);
 }

@@ -34,7 +34,7 @@ const std::vector<Picture>& pictures()
         {"black_rotary_slider.png", 54, 6450, withoutFonts(blackKnobStrip)},
         {"red_rotary_slider.png", 51, 6450, withoutFonts(redKnobStrip)},
         {"master_rotary_slider.png", 60, 7869, withoutFonts(masterKnobStrip)},
-        {"handle.png", 52, 41151, withoutFonts(leverStrip)},
+        {"handle.png", 52, 41151, [](const Fonts& fonts) { return leverStrip(background(fonts)); }},
         {"led.png", 130, 600, withoutFonts(ledStrip)},
         {"spin_button.png", 140, 260, spinButton},
         {"lock_button.png", 17, 34, withoutFonts(lockButton)},

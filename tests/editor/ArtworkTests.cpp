@@ -119,8 +119,7 @@ TEST(Artwork, TheLeverMovesThroughItsShownFrames)
     for (int k = 0; k < 127; ++k)
         ASSERT_TRUE(differ(strip, {0, k * frame, 51, frame}, {0, (k + 1) * frame, 51, frame}))
             << "frames " << k << " and " << k + 1;
-    EXPECT_TRUE(transparent(strip, {51, 0, 1, strip.getHeight()}))
-        << "the column the editor clips holds nothing";
+    EXPECT_FALSE(strip.hasAlphaChannel()) << "opaque: drawn over the background it lies on";
 }
 
 TEST(Artwork, FontsAreEmbeddedAndUsable)
