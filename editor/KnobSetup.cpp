@@ -2,7 +2,6 @@
 
 namespace KnobSetup
 {
-
 void knob(juce::Slider& knob, juce::LookAndFeel& style)
 {
     knob.setSliderStyle(juce::Slider::RotaryVerticalDrag);

@@ -16,12 +16,10 @@ juce::Typeface::Ptr loadTypeface(const juce::File& file)
 }
 } // namespace
 
-Fonts Fonts::load(const juce::File& folder, const juce::File& displayFace)
+Fonts Fonts::load(const juce::File& folder)
 {
     Fonts fonts;
-    fonts.display = loadTypeface(displayFace);
     fonts.condensed = loadTypeface(folder.getChildFile("RobotoCondensed-Regular.ttf"));
     fonts.condensedBold = loadTypeface(folder.getChildFile("RobotoCondensed-Bold.ttf"));
-    fonts.regular = loadTypeface(folder.getChildFile("RobotoTTF/Roboto-Regular.ttf"));
     return fonts;
 }

@@ -2,17 +2,15 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The typefaces the artwork is lettered in: the display face the plug-in's labels use,
-    Roboto Condensed for captions and titles, and the regular face of the lists. */
+/** The typefaces the artwork is lettered in: Roboto Condensed, regular for captions and bold
+    for titles and buttons. */
 struct Fonts
 {
-    juce::Typeface::Ptr display, condensed, condensedBold, regular;
+    juce::Typeface::Ptr condensed, condensedBold;
 
-    /** Reads the Roboto faces from their folder and the display face from its file; fails
-        loudly when one is missing. */
-    static Fonts load(const juce::File& robotoFolder, const juce::File& displayFace);
+    /** Reads the faces from the Roboto font folder; fails loudly when one is missing. */
+    static Fonts load(const juce::File& robotoFolder);
 
     juce::Font label(float height) const { return juce::Font(condensed).withHeight(height); }
     juce::Font title(float height) const { return juce::Font(condensedBold).withHeight(height); }
-    juce::Font lettering(float height) const { return juce::Font(display).withHeight(height); }
 };

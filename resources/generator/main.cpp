@@ -1,6 +1,6 @@
 // pellinax-artwork: draws every picture the plug-in embeds and writes them as PNG files.
 //
-//   pellinax-artwork <output folder> <Roboto font folder> <label font file>
+//   pellinax-artwork <output folder> <Roboto font folder>
 //
 // The build runs it and embeds its output; no drawn image is kept in the source tree.
 
@@ -66,21 +66,20 @@ bool writePng(const juce::Image& image, const juce::File& file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 3)
     {
-        std::cerr << "usage: pellinax-artwork <output folder> <Roboto font folder> <label font>\n";
+        std::cerr << "usage: pellinax-artwork <output folder> <Roboto font folder>\n";
         return 2;
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     const juce::File fontFolder(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
-    const juce::File labelFont(juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
     output.createDirectory();
 
     try
     {
-        const auto fonts = Fonts::load(fontFolder, labelFont);
+        const auto fonts = Fonts::load(fontFolder);
         for (const auto& picture : pictures())
         {
             const auto image = picture.draw(fonts);
