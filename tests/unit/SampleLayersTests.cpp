@@ -321,3 +321,64 @@ TEST_F(SampleRootFixture, AFailedLoadKeepsTheLayerAndItsName)
     EXPECT_EQ(processor.getSelectedFileName(0), "Kick.wav");
     EXPECT_EQ(processor.sampleLayers.getLayer(0).getFile(), good);
 }
+
+// A host thread restoring states and preparing at changing rates, an offline audio thread
+// bouncing (and so finishing due work itself) and the message thread loading files, all at
+// once: nothing is lost or torn, and once they stop every layer plays exactly the data last
+// built for it.
+TEST_F(SampleRootFixture, HostThreadsAnOfflineBlockAndTheMessageThreadShareTheLayers)
+{
+    const juce::File files[] = {sample("Kicks/Kick.wav", 6000, 48000.0),
+                                sample("Snares/Snare.wav", 9000),
+                                sample("Claps/Clap.wav", 4000, 48000.0)};
+    const juce::MemoryBlock states[] = {stateNaming({"Kick.wav", "Snare.wav", "Clap.wav"}),
+                                        stateNaming({"Clap.wav", "Kick.wav", "Snare.wav"})};
+
+    AudioPluginAudioProcessor processor;
+    processor.setNonRealtime(true);
+    std::atomic<bool> stop{false};
+    std::thread host(
+        [&]
+        {
+            for (int round = 0; !stop; ++round)
+            {
+                const auto& state = states[round % 2];
+                processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                processor.prepareToPlay(round % 3 == 0 ? 48000.0 : 44100.0, 512);
+                setParameter(processor, "Compress", static_cast<float>(round % 5));
+                setParameter(processor, "Cut", static_cast<float>(round % 4 == 0));
+            }
+        });
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer none, noteOn;
+            noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 10);
+            for (int block = 0; !stop; ++block)
+                processor.processBlock(buffer, block % 20 == 0 ? noteOn : none);
+        });
+
+    for (int round = 0; round < 300; ++round)
+    {
+        ASSERT_EQ(processor.loadSample(round % 3, files[round % 3], round % 2 == 0), "");
+        setParameter(processor, "Phase Invert " + juce::String(round % 3 + 1),
+                     static_cast<float>(round % 2));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    stop = true;
+    host.join();
+    audio.join();
+
+    setParameter(processor, "Cut", 0.0f);
+    processor.prepareToPlay(44100.0, 512); // everything still due is done before it returns
+    renderNote(processor);
+    for (int n = 0; n < 3; ++n)
+    {
+        const auto& layer = processor.sampleLayers.getLayer(n);
+        EXPECT_EQ(layer.getTargetSampleRate(), 44100.0);
+        EXPECT_EQ(processor.engine.layers[static_cast<std::size_t>(n)].currentLength(),
+                  layer.buildPlaybackChannel(0).size())
+            << "layer " << n + 1;
+    }
+}
