@@ -6,6 +6,8 @@
 #include "ParameterIds.h"
 #include "ParameterText.h"
 
+#include <thread>
+
 namespace
 {
 bool isOn(const std::atomic<float>* value)
@@ -85,13 +87,13 @@ const LayerSamplePipeline& SampleLayers::getLayer(int layer) const
 
 void SampleLayers::setSampleRoot(const juce::File& folder)
 {
-    const std::lock_guard<std::timed_mutex> lock(workLock);
+    const std::lock_guard<std::mutex> lock(workLock);
     sampleRoot = folder;
 }
 
 juce::File SampleLayers::getSampleRoot() const
 {
-    const std::lock_guard<std::timed_mutex> lock(workLock);
+    const std::lock_guard<std::mutex> lock(workLock);
     return sampleRoot;
 }
 
@@ -152,7 +154,7 @@ juce::String SampleLayers::loadFile(int layer, const juce::File& file, bool audi
 {
     juce::String error;
     {
-        const std::lock_guard<std::timed_mutex> lock(workLock);
+        const std::lock_guard<std::mutex> lock(workLock);
         error = load(layer, file, audition);
     }
     report();
@@ -176,14 +178,27 @@ void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)
 bool SampleLayers::finishPendingWork(std::chrono::milliseconds maxWait)
 {
     {
-        std::unique_lock<std::timed_mutex> lock(workLock, std::defer_lock);
+        std::unique_lock<std::mutex> lock(workLock, std::defer_lock);
         if (maxWait == std::chrono::milliseconds::max())
             lock.lock();
-        else if (!lock.try_lock_for(maxWait))
+        else if (!lockWithin(lock, maxWait))
             return false;
         doPendingWork();
     }
     report();
+    return true;
+}
+
+bool SampleLayers::lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds maxWait)
+{
+    // The holder is reading a file or building data: look again every millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    while (!lock.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

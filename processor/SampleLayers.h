@@ -67,7 +67,7 @@ public:
     template <typename Read>
     auto readLayer(int layer, Read&& read) const
     {
-        const std::lock_guard<std::timed_mutex> lock(workLock);
+        const std::lock_guard<std::mutex> lock(workLock);
         return read(std::as_const(*layers[static_cast<std::size_t>(layer)]));
     }
 
@@ -92,6 +92,9 @@ private:
     void handleAsyncUpdate() override;
 
     bool hasPendingWork() const noexcept;
+
+    /** Takes the lock unless another thread holds it for longer than maxWait. */
+    static bool lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds maxWait);
     void markForHandOff(int layerMask) noexcept;
 
     // With workLock held.
@@ -112,7 +115,7 @@ private:
     std::array<juce::String, 3> phaseInvertIds, reverseIds;
 
     // Guards the pipelines, the sample root and the writing side of the voices' hand-in.
-    mutable std::timed_mutex workLock;
+    mutable std::mutex workLock;
     std::array<std::unique_ptr<LayerSamplePipeline>, 3> layers;
     juce::File sampleRoot;
     std::atomic<double> builtForRate{0.0}; // written under the lock, read by hasPendingWork

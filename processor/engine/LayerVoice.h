@@ -20,11 +20,13 @@ struct BlockOutput
 /** Plays one sample layer: two channels of sample data, a fractional read position, a
     pitch step, gain, a high-pass and a low-pass per channel and an envelope.
 
-    Threads: submitBuffers and requestRestart belong to one writer at a time (the message
-    thread, or whichever thread the owner of the layers' data lets work on them); everything
-    else is called by the HitEngine on the audio thread (or by an offline render while the
-    host's processing is suspended). The audio thread never waits, allocates or frees: new
-    data reach it as a pending pair whose storage it exchanges with the current pair. */
+    Threads: submitBuffers is called by one writer at a time, never from inside a render (the
+    owner of the layers' data serialises its writers: the message thread, a host thread that
+    prepares, an offline block before it renders); requestRestart from any thread but the audio
+    thread. Everything else is called by the HitEngine on the audio thread (or by an offline
+    render while the host's processing is suspended). A real-time audio thread never waits,
+    allocates or frees: new data reach it as a pending pair whose storage it exchanges with
+    the current pair. */
 class LayerVoice
 {
 public:
@@ -40,7 +42,7 @@ public:
         never end. Longer data are cut there when handed in. */
     static constexpr std::size_t maxFrames = std::size_t{1} << 24;
 
-    // --- Writer side (one thread at a time, never the audio thread) -------------------------
+    // --- Writer side (one thread at a time, outside any render) -----------------------------
 
     /** Hands new sample data to the voice; restart asks for the layer to be heard at once.
 
