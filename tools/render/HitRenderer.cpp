@@ -103,6 +103,8 @@ void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id,
 juce::StringArray configure(AudioPluginAudioProcessor& processor, const RenderOptions& options)
 {
     juce::StringArray warnings;
+    // An offline render: every block waits for the layers' data to be ready.
+    processor.setNonRealtime(true);
     processor.setRateAndBufferSizeDetails(options.sampleRate, options.blockSize);
     processor.prepareToPlay(options.sampleRate, options.blockSize);
     if (options.sampleRoot != juce::File())
