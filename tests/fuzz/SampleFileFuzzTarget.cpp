@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool cut = false;
     LayerSamplePipeline layer(1,
-                              {[] { return false; }, [] { return false; }, [&cut] { return cut; }});
-    layer.setCutLengths(15.625, 31.25);
+                              {[] { return false; }, [] { return false; }, [&cut] { return cut; },
+                               [] { return 15.625; }, [] { return 31.25; }});
     if (layer.loadFile(file, 48000.0).isEmpty())
     {
         for (int channel = 0; channel < 2; ++channel)

@@ -224,7 +224,7 @@ TEST_F(RendererTest, CutModeSegmentsFollowCompressAndReverb)
         state.setProperty("selectedFile2", "Gap.wav", nullptr);
         state.setProperty("selectedFile3", "Tone.wav", nullptr);
         const auto preset = folder / "cut.preset";
-        ASSERT_TRUE(PresetFile::write(*state.createXml(), preset));
+        ASSERT_EQ(PresetFile::write(*state.createXml(), preset), "");
         const auto fromPreset = folder / "cut-preset.wav";
         ASSERT_EQ(
             render({"--preset", preset.getFullPathName(), "--sample-root", root.getFullPathName(),
