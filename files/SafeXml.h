@@ -21,9 +21,9 @@ struct Limits
     int maxMarkup; // the most '<' characters: elements, closing tags, comments, the header
 };
 
-/** Pellinax's own documents (a saved state, a preset): a real one is a few KB with 53 '<'
+/** Pellinax's own documents (a saved state, a preset): a real one is a few KB with 54 '<'
     characters and two levels of elements. */
-inline constexpr Limits documentLimits{256 * 1024, 8, 1024};
+inline constexpr Limits documentLimits{256 * 1024, 8, 512};
 
 /** Parses UTF-8 text (a byte order mark is skipped; the text ends at a zero byte). Returns the
     root element, or null with error set to a phrase that follows the document's name, e.g.

@@ -5,6 +5,7 @@
 // The small cases are also the seeds of the fuzz targets (tests/fuzz/corpus). Run this program
 // with PELLINAX_WRITE_FUZZ_CORPUS=1 to write them there after adding or changing a case.
 
+#include "files/SafeXml.h"
 #include "processor/PluginProcessor.h"
 #include "sample_library/LayerSamplePipeline.h"
 #include "tests/support/AudioFileBytes.h"
@@ -335,7 +336,7 @@ const std::vector<DocumentCase>& documentCases()
                  text << "<x/>";
              return text + "</op>";
          },
-         "tags (at most 1024)", nullptr},
+         "tags (at most 512)", nullptr},
         {"larger-than-a-document", [] { return withManyParams(8000); }, "more than the", nullptr,
          false},
         {"document-type", [] { return doctype; }, "document type", nullptr},
@@ -618,4 +619,28 @@ TEST(HostileInputs, AValueAHostSetToNaNIsSavedAsItsDefault)
     const auto* filter = xml->getChildByAttribute("id", "Filter 2");
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->getStringAttribute("value"), "0.5");
+}
+
+TEST(HostileInputs, TheMarkupLimitKeepsTheParserWithinASmallThreadStack)
+{
+    // Should the depth measure ever be fooled, the parser can go no deeper than the count of
+    // '<' allows: at that depth it must still fit the stack of a host's worker thread.
+    const int depth = SafeXml::documentLimits.maxMarkup;
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a x=\"1\">";
+    struct Parser : juce::Thread
+    {
+        explicit Parser(std::string t)
+            : juce::Thread("parser", 256 * 1024)
+            , text(std::move(t))
+        {
+        }
+        void run() override { parsed = juce::parseXML(juce::String(text)) != nullptr; }
+        std::string text;
+        std::atomic<bool> parsed{true};
+    } parser(text);
+    ASSERT_TRUE(parser.startThread());
+    ASSERT_TRUE(parser.waitForThreadToExit(10000));
+    EXPECT_FALSE(parser.parsed) << "the unclosed document is no XML, and parsing it returned";
 }
