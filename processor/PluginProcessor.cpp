@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "DataLocations.h"
+#include "MasterGain.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 
@@ -78,8 +79,7 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
 
-    const float decibels = raw.masterGain->load(std::memory_order_relaxed) * 0.1f * 24.0f - 12.0f;
-    const float gain = decibels > -100.0f ? std::pow(10.0f, 0.05f * decibels) : 0.0f;
+    const float gain = MasterGain::gainFor(raw.masterGain->load(std::memory_order_relaxed));
     for (int channel = 0; channel < channels; ++channel)
         buffer.applyGain(channel, 0, samples, gain);
 
