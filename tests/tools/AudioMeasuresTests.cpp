@@ -76,7 +76,7 @@ TEST(TruePeakMeter, FindsThePeaksBetweenSamples)
     EXPECT_NEAR(decibels(meter.truePeak()), 0.0, 0.05);
 
     // A low tone's samples are its peaks.
-    EXPECT_NEAR(decibels(truePeakOf(sineWave(48000, 48000.0, 997.0, 0.5))), decibels(0.5), 0.01);
+    EXPECT_NEAR(decibels(truePeakOf(taperedSine(48000, 48000.0, 997.0, 0.5))), decibels(0.5), 0.01);
 
     // A louder sample earlier does not hide a larger peak between quieter samples later.
     auto mixed = std::vector<float>(200, 0.0f);

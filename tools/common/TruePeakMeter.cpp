@@ -35,6 +35,7 @@ const TruePeakMeter::Kernel& TruePeakMeter::kernel()
         {
             auto& c = result.coefficients[static_cast<std::size_t>(phase - 1)];
             const double fraction = static_cast<double>(phase) / phases;
+            std::array<double, taps> exact{};
             double sum = 0.0, absoluteSum = 0.0;
             for (int j = 0; j < taps; ++j)
             {
@@ -45,13 +46,13 @@ const TruePeakMeter::Kernel& TruePeakMeter::kernel()
                 const double r = d / (halfTaps + 0.5);
                 const double window =
                     besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
-                c[static_cast<std::size_t>(j)] = sinc * window;
-                sum += c[static_cast<std::size_t>(j)];
+                exact[static_cast<std::size_t>(j)] = sinc * window;
+                sum += sinc * window;
             }
-            for (auto& value : c)
+            for (std::size_t j = 0; j < exact.size(); ++j)
             {
-                value /= sum;
-                absoluteSum += std::abs(value);
+                c[j] = static_cast<float>(exact[j] / sum);
+                absoluteSum += std::abs(static_cast<double>(c[j]));
             }
             result.largestGain = std::max(result.largestGain, absoluteSum);
         }
@@ -90,35 +91,67 @@ void TruePeakMeter::finish()
     processChunk(halfTaps);
 }
 
+float TruePeakMeter::interpolatedPeak(const float* data, int numPoints)
+{
+    // Points between sample m and m + 1 for m = first .. first + numPoints - 1, where the
+    // window of the first point starts at data: each phase is a short convolution, computed
+    // for all points at once so that it runs on vectors.
+    const auto& k = kernel();
+    float largest = 0.0f;
+    float y[chunk];
+    for (const auto& c : k.coefficients)
+    {
+        for (int m = 0; m < numPoints; ++m)
+            y[m] = 0.0f;
+        for (std::size_t j = 0; j < c.size(); ++j)
+        {
+            const float coefficient = c[j];
+            const float* x = data + j;
+            for (int m = 0; m < numPoints; ++m)
+                y[m] += coefficient * x[m];
+        }
+        for (int m = 0; m < numPoints; ++m)
+            largest = std::max(largest, std::abs(y[m]));
+    }
+    return largest;
+}
+
 void TruePeakMeter::processChunk(int numFrames)
 {
     const auto& k = kernel();
+    const int total = taps + numFrames;
     for (auto& channel : history)
     {
         float* data = channel.data();
-        float largest = 0.0f;
-        for (int i = 0; i < taps + numFrames; ++i)
-            largest = std::max(largest, std::abs(data[i]));
-        for (int i = taps; i < taps + numFrames; ++i)
-            largestSample = std::max(largestSample, static_cast<double>(std::abs(data[i])));
+
+        // The largest magnitude of every stretch of samples, each sample looked at once.
+        std::array<float, (taps + chunk) / stretch + 1> stretchPeaks{};
+        for (int s = 0; s * stretch < total; ++s)
+        {
+            float largest = 0.0f;
+            for (int i = s * stretch; i < std::min(total, (s + 1) * stretch); ++i)
+                largest = std::max(largest, std::abs(data[i]));
+            stretchPeaks[static_cast<std::size_t>(s)] = largest;
+        }
+        for (int s = taps / stretch; s * stretch < total; ++s)
+            largestSample = std::max(
+                largestSample, static_cast<double>(stretchPeaks[static_cast<std::size_t>(s)]));
         peak = std::max(peak, largestSample);
 
-        // No point between these samples can beat the peak found so far.
-        if (static_cast<double>(largest) * k.largestGain > peak)
+        // The point after sample m has its window in data[m - halfTaps + 1 .. m + halfTaps];
+        // this chunk completes the windows of the points after m = i - halfTaps for its new
+        // samples i. Stretches of points whose windows hold samples too small to beat the
+        // peak are skipped.
+        for (int first = 0; first < numFrames; first += stretch)
         {
-            // Points between sample m and m + 1, for every m whose window ends in this chunk:
-            // the window of the point after m holds samples m - halfTaps + 1 to m + halfTaps.
-            for (int last = taps; last < taps + numFrames; ++last)
-            {
-                const float* window = data + last - taps + 1;
-                for (const auto& c : k.coefficients)
-                {
-                    double y = 0.0;
-                    for (int j = 0; j < taps; ++j)
-                        y += c[static_cast<std::size_t>(j)] * static_cast<double>(window[j]);
-                    peak = std::max(peak, std::abs(y));
-                }
-            }
+            const int points = std::min(stretch, numFrames - first);
+            const int windowStart = first + 1, windowEnd = first + points + taps - 1;
+            float local = 0.0f;
+            for (int s = windowStart / stretch; s * stretch < windowEnd; ++s)
+                local = std::max(local, stretchPeaks[static_cast<std::size_t>(s)]);
+            if (static_cast<double>(local) * k.largestGain > peak)
+                peak = std::max(peak,
+                                static_cast<double>(interpolatedPeak(data + windowStart, points)));
         }
 
         // Keep the last taps samples for the next chunk.

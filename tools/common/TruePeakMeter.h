@@ -33,21 +33,23 @@ public:
     static double of(const std::vector<const float*>& channels, int numFrames);
 
     /** Interpolation taps on each side of the interpolated point. */
-    static constexpr int halfTaps = 12;
+    static constexpr int halfTaps = 10;
 
 private:
     static constexpr int phases = 4;
     static constexpr int taps = 2 * halfTaps;
-    static constexpr int chunk = 64;
+    static constexpr int chunk = 256;
+    static constexpr int stretch = 32; // points checked against the peak together
 
     struct Kernel
     {
-        std::array<std::array<double, taps>, phases - 1> coefficients{}; // phases 1/4, 2/4, 3/4
+        std::array<std::array<float, taps>, phases - 1> coefficients{}; // phases 1/4, 2/4, 3/4
         double largestGain = 0.0; // bounds an interpolated value relative to its neighbours
     };
     static const Kernel& kernel();
 
     void processChunk(int numFrames);
+    static float interpolatedPeak(const float* window, int numPoints);
 
     // Per channel: the last taps samples before the chunk, then the chunk itself.
     std::vector<std::vector<float>> history;
