@@ -191,6 +191,12 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
 
 void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
 {
+    if (hitSounding && !sequential)
+    {
+        lanes.render(layers, reverse, out);
+        return;
+    }
+
     bool blockFull = false;
     bool follows = false;
     int followStart = 0;

@@ -3,6 +3,7 @@
 #include "CachedMapping.h"
 #include "EngineSettings.h"
 #include "HitEnvelope.h"
+#include "LayerLanes.h"
 #include "LayerVoice.h"
 #include "OnePoleFilter.h"
 
@@ -66,6 +67,9 @@ private:
 
     // True when this block's MIDI held a note-on (its offset then counts for the new hit).
     bool midiNoteOnThisBlock = false;
+
+    // Renders the layers of a hit in parallel mode side by side.
+    LayerLanes lanes;
 
     struct SlotMappings
     {
