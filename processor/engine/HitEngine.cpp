@@ -175,8 +175,8 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
     const bool hitSounding = playing.load(std::memory_order_acquire);
     renderLayers(out, hitSounding);
 
-    if (hitSounding)
-        renderCombinedStage(out);
+    if (hitSounding && sequential)
+        renderCombinedStage(out); // in parallel mode, rendered with the layers
 
     bool allIdle = true;
     for (const auto& layer : layers)
@@ -193,7 +193,8 @@ void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
 {
     if (hitSounding && !sequential)
     {
-        lanes.render(layers, reverse, out);
+        // The layers and the combined stage together.
+        lanes.render(layers, reverse, {filters, gain, envelope, sampleCounter, phaseInvert}, out);
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "LaneKernel.h"
 
 #include <cstring>
+#include <utility>
 
 // The vectors are passed between functions of this file only, all inlined into one another:
 // the note that their calling convention differs between instruction sets does not apply.
@@ -46,75 +47,82 @@ Lanes load(const float* eight) noexcept
     return __builtin_convertvector(values, Lanes);
 }
 
-/** The loop for one set of sounding layers. Each lane's arithmetic is that of StereoChain
+/** The loop for one set of sounding chains. Each lane's arithmetic is that of StereoChain
     and LayerVoice's loop: (input x gain), the high-pass as input minus a section's low-pass,
-    the low-pass, times the envelope, rounded to float and added to the output. */
+    the low-pass, times the envelope, rounded to float. */
 template <int mask, bool stereo>
 [[gnu::always_inline]] inline void
-renderLayers(Chains& chains, const Section& high, const Section& low, const float* frames,
-             const float* envelopes, float* left, float* right, int numSamples) noexcept
+renderRows(Chains& chains, const Section& high, const Section& low, int lag, const float* frames,
+           const float* envelopes, float* left, float* right, int first, int numRows) noexcept
 {
+    constexpr bool layers = (mask & 7) != 0;
+    constexpr bool combined = (mask & 8) != 0;
     Lanes highState = chains.highState, lowState = chains.lowState;
     const Lanes gain = chains.gain;
-    for (int i = 0; i < numSamples; ++i)
+    for (int r = 0; r < numRows; ++r)
     {
-        const Lanes input = load(frames + 8 * i) * gain;
+        Lanes input = load(frames + 8 * r);
+        const int i = first + r;
+        if constexpr (combined)
+        {
+            input[6] = left[i - lag];
+            input[7] = stereo ? right[i - lag] : left[i - lag];
+        }
+        input = input * gain;
         const Lanes highLow = high.normaliser * highState + high.inputToOutput * input;
         highState = high.stateToState * highState + high.inputToState * input;
         const Lanes highPassed = input - highLow;
         const Lanes lowPassed = low.normaliser * lowState + low.inputToOutput * highPassed;
         lowState = low.stateToState * lowState + low.inputToState * highPassed;
-        const Floats y = __builtin_convertvector(lowPassed * load(envelopes + 8 * i), Floats);
+        const Floats y = __builtin_convertvector(lowPassed * load(envelopes + 8 * r), Floats);
 
-        float l = left[i];
-        float r = stereo ? right[i] : 0.0f;
-        if constexpr ((mask & 1) != 0)
+        if constexpr (layers)
         {
-            l += y[0];
-            r += y[1];
+            float sumLeft = left[i];
+            float sumRight = stereo ? right[i] : 0.0f;
+            if constexpr ((mask & 1) != 0)
+            {
+                sumLeft += y[0];
+                sumRight += y[1];
+            }
+            if constexpr ((mask & 2) != 0)
+            {
+                sumLeft += y[2];
+                sumRight += y[3];
+            }
+            if constexpr ((mask & 4) != 0)
+            {
+                sumLeft += y[4];
+                sumRight += y[5];
+            }
+            left[i] = sumLeft;
+            if constexpr (stereo)
+                right[i] = sumRight;
         }
-        if constexpr ((mask & 2) != 0)
+        if constexpr (combined)
         {
-            l += y[2];
-            r += y[3];
+            left[i - lag] = y[6];
+            if constexpr (stereo)
+                right[i - lag] = y[7];
         }
-        if constexpr ((mask & 4) != 0)
-        {
-            l += y[4];
-            r += y[5];
-        }
-        left[i] = l;
-        if constexpr (stereo)
-            right[i] = r;
     }
     chains.highState = highState;
     chains.lowState = lowState;
 }
 
-template <bool stereo>
+template <bool stereo, int... masks>
 [[gnu::always_inline]] inline void
-dispatch(Chains& chains, int mask, const Section& high, const Section& low, const float* frames,
-         const float* envelopes, float* left, float* right, int n) noexcept
+dispatch(std::integer_sequence<int, masks...>, Chains& chains, int mask, const Section& high,
+         const Section& low, int lag, const float* frames, const float* envelopes, float* left,
+         float* right, int first, int numRows) noexcept
 {
-    switch (mask)
-    {
-    case 1:
-        return renderLayers<1, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    case 2:
-        return renderLayers<2, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    case 3:
-        return renderLayers<3, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    case 4:
-        return renderLayers<4, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    case 5:
-        return renderLayers<5, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    case 6:
-        return renderLayers<6, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    case 7:
-        return renderLayers<7, stereo>(chains, high, low, frames, envelopes, left, right, n);
-    default:
-        return;
-    }
+    // One loop per set of chains (masks 1 to 15).
+    (void)((mask == masks + 1
+                ? (renderRows<masks + 1, stereo>(chains, high, low, lag, frames, envelopes, left,
+                                                 right, first, numRows),
+                   true)
+                : false) ||
+           ...);
 }
 
 // The loop is compiled for several instruction sets and the best one the processor has is
@@ -128,14 +136,17 @@ dispatch(Chains& chains, int mask, const Section& high, const Section& low, cons
 #endif
 
 PELLINAX_LANE_VERSIONS
-void renderVersioned(Chains& chains, int mask, const float* frames, const float* envelopes,
-                     float* left, float* right, int numSamples) noexcept
+void renderVersioned(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
+                     float* left, float* right, int first, int numRows) noexcept
 {
     const Section high = holding(chains.high, mask), low = holding(chains.low, mask);
+    const auto masks = std::make_integer_sequence<int, 15>();
     if (right != nullptr)
-        dispatch<true>(chains, mask, high, low, frames, envelopes, left, right, numSamples);
+        dispatch<true>(masks, chains, mask, high, low, lag, frames, envelopes, left, right, first,
+                       numRows);
     else
-        dispatch<false>(chains, mask, high, low, frames, envelopes, left, right, numSamples);
+        dispatch<false>(masks, chains, mask, high, low, lag, frames, envelopes, left, right, first,
+                        numRows);
 }
 } // namespace
 
@@ -162,9 +173,9 @@ void Chains::storeLayer(int layer, StereoFilterSet& filters) const noexcept
     filters.lowPassRight.state = lowState[lane + 1];
 }
 
-void render(Chains& chains, int mask, const float* frames, const float* envelopes, float* left,
-            float* right, int numSamples) noexcept
+void render(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
+            float* left, float* right, int first, int numRows) noexcept
 {
-    renderVersioned(chains, mask, frames, envelopes, left, right, numSamples);
+    renderVersioned(chains, mask, lag, frames, envelopes, left, right, first, numRows);
 }
 } // namespace LaneKernel

@@ -2,10 +2,10 @@
 
 #include "OnePoleFilter.h"
 
-/** The inner loop of LayerLanes: the layers' chains of gain, high-pass, low-pass and envelope
-    in the eight lanes of a vector of doubles (left and right of layers 1, 2 and 3, then two
-    unused lanes), in the same arithmetic as StereoChain, so that each lane computes exactly
-    what one layer's own loop computes. */
+/** The inner loop of LayerLanes: the chains of gain, high-pass, low-pass and envelope in the
+    eight lanes of a vector of doubles (left and right of layers 1, 2 and 3, then of the
+    combined stage), in the same arithmetic as StereoChain, so that each lane computes exactly
+    what the layer's or the combined stage's own loop computes. */
 namespace LaneKernel
 {
 #if defined(__GNUC__) || defined(__clang__)
@@ -26,7 +26,8 @@ struct Chains
     Lanes gain{}, highState{}, lowState{};
     Section high, low;
 
-    /** Takes a layer's filter states, coefficients and gain into its two lanes. */
+    /** Takes a layer's (0 to 2) or the combined stage's (3) filter states, coefficients and
+        gain into its two lanes. */
     void setLayer(int layer, const StereoFilterSet& filters,
                   const StereoFilterSet::BlockCoefficients& coefficients,
                   double layerGain) noexcept;
@@ -35,10 +36,12 @@ struct Chains
     void storeLayer(int layer, StereoFilterSet& filters) const noexcept;
 };
 
-/** Renders samples of the layers in mask (bit k for layer k) from frames and envelopes
-    (eight lanes per sample), adding them to left and right (null for a one-channel output)
-    in layer order, and advancing the filter states of those layers' lanes only: the others
-    hold theirs (state times 1, input times 0). */
-void render(Chains& chains, int mask, const float* frames, const float* envelopes, float* left,
-            float* right, int numSamples) noexcept;
+/** Renders rows of samples: row r stands for output sample i = first + r. For each layer k in
+    mask (bit k), its lanes take their input and envelope from the row (eight lanes per row of
+    frames and envelopes) and its output is added to sample i of left and right (null for a
+    one-channel output), in layer order. With bit 3 in mask, the combined stage's lanes take
+    sample i - lag of the output (complete by then) as input and replace it with their
+    output. Lanes outside mask hold their filter states (state times 1, input times 0). */
+void render(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
+            float* left, float* right, int first, int numRows) noexcept;
 } // namespace LaneKernel

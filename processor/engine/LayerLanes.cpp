@@ -15,9 +15,49 @@ struct Run
     bool finished = false;
     float step = 1.0f;
 };
+
+constexpr int combinedLanes = 3; // the combined stage takes the place of a fourth layer
 } // namespace
 
-void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse,
+void LayerLanes::fillCombinedEnvelope(HitEnvelopeTracker& tracker, std::uint64_t counter, int first,
+                                      int last, int combinedSamples, float sign) noexcept
+{
+    // Row i carries the combined stage's envelope (with its polarity) for sample i - lag, at
+    // the position the stage counts for it, as HitEngine's own combined stage evaluates it.
+    const int from = std::max(first, lag), to = std::min(last, combinedSamples + lag);
+    if (from >= to)
+        return;
+    const bool exactCount =
+        counter + static_cast<std::uint64_t>(combinedSamples) <= (std::uint64_t{1} << 24);
+    const auto positionOf = [&](int sample)
+    {
+        return exactCount ? static_cast<float>(counter) + static_cast<float>(sample)
+                          : static_cast<float>(counter + static_cast<std::uint64_t>(sample));
+    };
+    float* row = envelopes + (from - first) * lanes + 2 * combinedLanes;
+    const float firstValue = tracker.next(positionOf(from - lag)) * sign;
+    row[0] = row[1] = firstValue;
+    const float lastPosition = positionOf(to - 1 - lag);
+    if (exactCount && tracker.isFlatUntil(lastPosition))
+    {
+        // A flat stage for the whole stretch: every sample has the first one's value.
+        for (int i = from + 1; i < to; ++i)
+        {
+            row += lanes;
+            row[0] = row[1] = firstValue;
+        }
+        if (to - from > 1)
+            tracker.skipFlat(lastPosition, 1.0f);
+        return;
+    }
+    for (int i = from + 1; i < to; ++i)
+    {
+        row += lanes;
+        row[0] = row[1] = tracker.next(positionOf(i - lag)) * sign;
+    }
+}
+
+void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse, CombinedStage combined,
                         const BlockOutput& out) noexcept
 {
     const int n = out.numSamples;
@@ -40,32 +80,45 @@ void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse,
         chains.setLayer(static_cast<int>(k), layer.filters, layer.blockCoefficients(), layer.gain);
     }
 
-    for (int first = 0; first < n; first += stretch)
+    // The combined stage: over the block's first samples until its length is reached.
+    const auto length = combined.envelope.lengthSamples;
+    const auto counter = combined.sampleCounter;
+    const int combinedSamples =
+        counter < length ? static_cast<int>(std::min<std::uint64_t>(length - counter,
+                                                                    static_cast<std::uint64_t>(n)))
+                         : 0;
+    HitEnvelopeTracker combinedTracker;
+    if (combinedSamples > 0)
     {
-        const int last = std::min(n, first + stretch);
+        combinedTracker.begin(combined.envelope);
+        chains.setLayer(combinedLanes, combined.filters, combined.filters.blockCoefficients(),
+                        combined.gain);
+    }
+    const float sign = combined.phaseInvert ? -1.0f : 1.0f;
+    const int rows = combinedSamples > 0 ? n + lag : n;
+
+    for (int first = 0; first < rows; first += stretch)
+    {
+        const int last = std::min(rows, first + stretch);
 
         // The layers' reads and envelopes for this stretch; each stops where its data end.
         for (std::size_t k = 0; k < layers.size(); ++k)
         {
             auto& run = runs[k];
-            if (!run.sounding || run.finished || std::max(run.start, first) >= last)
+            const int from = std::max(run.start, first), to = std::min(last, n);
+            if (!run.sounding || run.finished || from >= to)
                 continue;
             const auto lane = static_cast<std::size_t>(2 * k);
             const LayerVoice::ReadTarget target{frames + lane, frames + lane + 1, envelopes + lane,
                                                 lanes, first};
-            const auto result = layers[k].readRun(target, std::max(run.start, first), last,
-                                                  run.step, reverse, stereo);
+            const auto result = layers[k].readRun(target, from, to, run.step, reverse, stereo);
             run.end = result.next;
             run.finished = result.finished;
-            // The second lane of the envelope repeats the first.
-            for (int i = std::max(run.start, first); i < result.next; ++i)
-                envelopes[(i - first) * lanes + static_cast<int>(lane) + 1] =
-                    envelopes[(i - first) * lanes + static_cast<int>(lane)];
         }
+        fillCombinedEnvelope(combinedTracker, counter, first, last, combinedSamples, sign);
 
-        // The stretch in pieces over which the same layers sound.
-        int from = first;
-        while (from < last)
+        // The stretch in pieces over which the same chains sound.
+        for (int from = first; from < last;)
         {
             int to = last;
             int mask = 0;
@@ -74,19 +127,28 @@ void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse,
                 const auto& run = runs[k];
                 if (!run.sounding)
                     continue;
-                const int runFrom = run.start, runTo = run.end;
-                if (from >= runFrom && from < runTo)
+                if (from >= run.start && from < run.end)
                 {
                     mask |= 1 << k;
-                    to = std::min(to, runTo);
+                    to = std::min(to, run.end);
                 }
-                else if (runFrom > from)
-                    to = std::min(to, runFrom);
+                else if (run.start > from)
+                    to = std::min(to, run.start);
+            }
+            if (combinedSamples > 0)
+            {
+                if (from >= lag && from < combinedSamples + lag)
+                {
+                    mask |= 1 << combinedLanes;
+                    to = std::min(to, combinedSamples + lag);
+                }
+                else if (from < lag)
+                    to = std::min(to, lag);
             }
             if (mask != 0)
-                LaneKernel::render(chains, mask, frames + (from - first) * lanes,
-                                   envelopes + (from - first) * lanes, out.left + from,
-                                   stereo ? out.right + from : nullptr, to - from);
+                LaneKernel::render(chains, mask, lag, frames + (from - first) * lanes,
+                                   envelopes + (from - first) * lanes, out.left, out.right, from,
+                                   to - from);
             from = to;
         }
     }
@@ -98,5 +160,10 @@ void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse,
         chains.storeLayer(static_cast<int>(k), layers[k].filters);
         if (runs[k].finished)
             layers[k].finishTriggered();
+    }
+    if (combinedSamples > 0)
+    {
+        chains.storeLayer(combinedLanes, combined.filters);
+        combined.sampleCounter += static_cast<std::uint64_t>(combinedSamples);
     }
 }

@@ -1,33 +1,56 @@
 #pragma once
 
+#include "HitEnvelope.h"
 #include "LayerVoice.h"
 
 #include <array>
+#include <cstdint>
 
-/** Renders the layers of a hit in parallel mode side by side. Each layer's reads and envelope
-    are gathered for a stretch of the block first; then, sample by sample, the six chains of
-    gain, high-pass, low-pass and envelope (three layers, two channels) run in the lanes of
-    one vector, and the layers' outputs are added to the block in layer order. The results are
-    exactly those of rendering the layers one after another (LayerVoice::renderTriggered), at
-    a fraction of the cost: the filters' feedback, which limits one layer's loop, now serves
-    all six chains at once.
+/** Renders a hit in parallel mode: its three layers and its combined stage side by side.
+    Each layer's reads and envelope are gathered for a stretch of the block first; then,
+    sample by sample, the eight chains of gain, high-pass, low-pass and envelope (three layers
+    and the combined stage, two channels each) run in the lanes of one vector. The layers'
+    outputs are added to the block in layer order, and the combined stage shapes their sum a
+    few samples behind, once that sum is complete. The results are exactly those of rendering
+    the layers one after another (LayerVoice::renderTriggered) and then the combined stage, at
+    a fraction of the cost: the filters' feedback, which limits each of those loops, now
+    serves all eight chains at once.
 
     Audio thread; no allocation: the stretch's scratch lives in the object. */
 class LayerLanes
 {
 public:
-    /** Renders the triggered layers of one block, as renderTriggered on each active layer. */
-    void render(std::array<LayerVoice, 3>& layers, bool reverse, const BlockOutput& out) noexcept;
+    /** What the combined stage needs; its filter states and sample counter move on. */
+    struct CombinedStage
+    {
+        StereoFilterSet& filters;
+        double gain;
+        const HitEnvelope& envelope;
+        std::uint64_t& sampleCounter;
+        bool phaseInvert;
+    };
+
+    /** Renders one block of the hit: the active layers as renderTriggered renders each, then
+        the combined stage over the block's first samples until its length is reached. */
+    void render(std::array<LayerVoice, 3>& layers, bool reverse, CombinedStage combined,
+                const BlockOutput& out) noexcept;
 
     /** Frames gathered and rendered at a time. */
     static constexpr int stretch = 256;
 
-    /** Lanes per sample: the layers' left and right channels, then two unused lanes. */
+    /** Lanes per sample: the left and right channels of layers 1, 2, 3 and the combined
+        stage. */
     static constexpr int lanes = 8;
 
+    /** How many samples the combined stage runs behind the layers. */
+    static constexpr int lag = 8;
+
 private:
-    // Lanes no layer writes stay at finite values (zero at first): a lane whose layer is
+    // Lanes no layer writes stay at finite values (zero at first): a lane whose chain is
     // silent keeps its filter state by multiplying its input by zero.
     alignas(64) float frames[stretch * lanes]{};
     alignas(64) float envelopes[stretch * lanes]{};
+
+    void fillCombinedEnvelope(HitEnvelopeTracker& tracker, std::uint64_t counter, int first,
+                              int last, int combinedSamples, float sign) noexcept;
 };

@@ -214,6 +214,7 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
         target.left[at] = l;
         target.right[at] = r;
         target.envelope[at] = e;
+        target.envelope[at + 1] = e;
 
         x = step + x;
 
@@ -274,15 +275,16 @@ LayerVoice::RunResult LayerVoice::readWholeFrames(const ReadTarget& target, int 
     if (flat)
     {
         for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
-            outEnvelope[k * stride] = firstValue;
+            outEnvelope[k * stride] = outEnvelope[k * stride + 1] = firstValue;
         if (count > 1)
             envelopeNow.skipFlat(lastX, 1.0f);
     }
     else
     {
-        outEnvelope[0] = firstValue;
+        outEnvelope[0] = outEnvelope[1] = firstValue;
         for (std::size_t k = 1; k < static_cast<std::size_t>(count); ++k)
-            outEnvelope[k * stride] = envelopeNow.next(static_cast<float>(first + k));
+            outEnvelope[k * stride] = outEnvelope[k * stride + 1] =
+                envelopeNow.next(static_cast<float>(first + k));
     }
 
     envelopeTracker = envelopeNow;

@@ -95,7 +95,7 @@ public:
 
     /** Where readRun puts the frames it reads: for output sample i of a stretch starting at
         first, the left and right values at left[(i - first) * stride] and right[...], and the
-        envelope at envelope[(i - first) * stride]. */
+        envelope at envelope[(i - first) * stride] and the place after it. */
     struct ReadTarget
     {
         float* left;

@@ -91,6 +91,11 @@ void TruePeakMeter::finish()
     processChunk(halfTaps);
 }
 
+// The convolutions are compiled for several instruction sets, the best one picked when the
+// program loads.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 float TruePeakMeter::interpolatedPeak(const float* data, int numPoints)
 {
     // Points between sample m and m + 1 for m = first .. first + numPoints - 1, where the

@@ -1,5 +1,8 @@
 #include "WavWriter.h"
 
+#include <algorithm>
+#include <cstring>
+
 WavFileWriter::~WavFileWriter()
 {
     writer.reset(); // closes the stream before the temporary file is deleted
@@ -33,11 +36,74 @@ juce::String WavFileWriter::open(const juce::File& file, double sampleRate, int 
     return {};
 }
 
+namespace
+{
+using Floats = float __attribute__((vector_size(16)));
+using Doubles = double __attribute__((vector_size(32)));
+using Longs = long long __attribute__((vector_size(32)));
+using Ints = int __attribute__((vector_size(16)));
+
+/** Float samples as 32-bit integers, exactly as juce::AudioFormatWriter converts them:
+    scaled to full scale in double precision, clipped there, rounded to nearest even. Four at
+    a time: adding 1.5 * 2^52 leaves the rounded integer in the low bits. */
+void toIntegers(const float* in, int* out, int n) noexcept
+{
+    constexpr double fullScale = 2147483647.0;
+    const Doubles top = {fullScale, fullScale, fullScale, fullScale};
+    const Doubles bottom = -top - 1.0;
+    const Doubles shift = {6755399441055744.0, 6755399441055744.0, 6755399441055744.0,
+                           6755399441055744.0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats four;
+        std::memcpy(&four, in + i, sizeof(four));
+        Doubles scaled = __builtin_convertvector(four, Doubles) * top;
+        scaled = scaled < bottom ? bottom : scaled;
+        scaled = scaled > top ? top : scaled;
+        const Doubles shifted = scaled + shift;
+        Longs bits;
+        std::memcpy(&bits, &shifted, sizeof(bits));
+        const Ints result = __builtin_convertvector(bits, Ints);
+        std::memcpy(out + i, &result, sizeof(result));
+    }
+    for (; i < n; ++i)
+    {
+        const double scaled =
+            std::clamp(static_cast<double>(in[i]) * fullScale, -fullScale - 1.0, fullScale);
+        const double shifted = scaled + 6755399441055744.0;
+        long long bits;
+        std::memcpy(&bits, &shifted, sizeof(bits));
+        out[i] = static_cast<int>(bits);
+    }
+}
+} // namespace
+
 bool WavFileWriter::write(const float* const* data, int numFrames)
 {
     if (writer == nullptr || failed)
         return false;
-    failed = !writer->writeFromFloatArrays(data, channels, numFrames);
+
+    if (bits == 32)
+        failed = !writer->writeFromFloatArrays(data, channels, numFrames);
+    else
+    {
+        // Integer files: the conversion to integers here, in chunks, as vector code.
+        constexpr int chunk = 4096;
+        integers.resize(static_cast<std::size_t>(channels * chunk));
+        pointers.assign(static_cast<std::size_t>(channels) + 1, nullptr);
+        for (int start = 0; start < numFrames && !failed; start += chunk)
+        {
+            const int n = std::min(chunk, numFrames - start);
+            for (int c = 0; c < channels; ++c)
+            {
+                int* out = integers.data() + c * chunk;
+                toIntegers(data[c] + start, out, n);
+                pointers[static_cast<std::size_t>(c)] = out;
+            }
+            failed = !writer->write(pointers.data(), n);
+        }
+    }
     frames += numFrames;
     return !failed;
 }

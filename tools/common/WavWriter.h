@@ -27,6 +27,8 @@ private:
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::int64 frames = 0;
     int channels = 0, bits = 0;
+    std::vector<int> integers; // samples converted for an integer file
+    std::vector<const int*> pointers;
     bool failed = false;
 
     JUCE_DECLARE_NON_COPYABLE(WavFileWriter)
