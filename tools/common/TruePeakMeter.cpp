@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -19,6 +24,34 @@ double besselI0(double x)
             break;
     }
     return sum;
+}
+/** The smallest and largest of up to 16 samples. */
+std::pair<float, float> minAndMax(const float* data, int n) noexcept
+{
+#if defined(__SSE2__)
+    if (n == 16)
+    {
+        __m128 low = _mm_loadu_ps(data), high = low;
+        for (int i = 4; i < 16; i += 4)
+        {
+            const __m128 four = _mm_loadu_ps(data + i);
+            low = _mm_min_ps(low, four);
+            high = _mm_max_ps(high, four);
+        }
+        low = _mm_min_ps(low, _mm_movehl_ps(low, low));
+        high = _mm_max_ps(high, _mm_movehl_ps(high, high));
+        low = _mm_min_ss(low, _mm_shuffle_ps(low, low, 1));
+        high = _mm_max_ss(high, _mm_shuffle_ps(high, high, 1));
+        return {_mm_cvtss_f32(low), _mm_cvtss_f32(high)};
+    }
+#endif
+    float low = data[0], high = data[0];
+    for (int i = 1; i < n; ++i)
+    {
+        low = std::min(low, data[i]);
+        high = std::max(high, data[i]);
+    }
+    return {low, high};
 }
 } // namespace
 
@@ -125,36 +158,47 @@ void TruePeakMeter::processChunk(int numFrames)
 {
     const auto& k = kernel();
     const int total = taps + numFrames;
+    constexpr int bins = (taps + chunk) / stretch + 1;
     for (auto& channel : history)
     {
         float* data = channel.data();
 
-        // The largest magnitude of every stretch of samples, each sample looked at once.
-        std::array<float, (taps + chunk) / stretch + 1> stretchPeaks{};
+        // The smallest and largest sample of every stretch, each sample looked at once.
+        std::array<float, bins> lowest{}, highest{};
         for (int s = 0; s * stretch < total; ++s)
         {
-            float largest = 0.0f;
-            for (int i = s * stretch; i < std::min(total, (s + 1) * stretch); ++i)
-                largest = std::max(largest, std::abs(data[i]));
-            stretchPeaks[static_cast<std::size_t>(s)] = largest;
+            const auto range =
+                minAndMax(data + s * stretch, std::min(total - s * stretch, stretch));
+            lowest[static_cast<std::size_t>(s)] = range.first;
+            highest[static_cast<std::size_t>(s)] = range.second;
         }
         for (int s = taps / stretch; s * stretch < total; ++s)
             largestSample = std::max(
-                largestSample, static_cast<double>(stretchPeaks[static_cast<std::size_t>(s)]));
+                largestSample, static_cast<double>(std::max(-lowest[static_cast<std::size_t>(s)],
+                                                            highest[static_cast<std::size_t>(s)])));
         peak = std::max(peak, largestSample);
 
         // The point after sample m has its window in data[m - halfTaps + 1 .. m + halfTaps];
         // this chunk completes the windows of the points after m = i - halfTaps for its new
-        // samples i. Stretches of points whose windows hold samples too small to beat the
-        // peak are skipped.
+        // samples i. A stretch of points is skipped when no point can beat the peak: each is
+        // at most the window's largest magnitude times the kernel's absolute sum, and, as the
+        // kernel sums to 1, at most its neighbour's magnitude plus that sum times the spread
+        // of the window's samples (the tighter bound for smooth, low sounds).
         for (int first = 0; first < numFrames; first += stretch)
         {
             const int points = std::min(stretch, numFrames - first);
             const int windowStart = first + 1, windowEnd = first + points + taps - 1;
-            float local = 0.0f;
+            float low = data[windowStart], high = low;
             for (int s = windowStart / stretch; s * stretch < windowEnd; ++s)
-                local = std::max(local, stretchPeaks[static_cast<std::size_t>(s)]);
-            if (static_cast<double>(local) * k.largestGain > peak)
+            {
+                low = std::min(low, lowest[static_cast<std::size_t>(s)]);
+                high = std::max(high, highest[static_cast<std::size_t>(s)]);
+            }
+            const double largest = std::max(-low, high);
+            const double spread = static_cast<double>(high) - static_cast<double>(low);
+            const double bound =
+                std::min(largest * k.largestGain, largest + spread * k.largestGain);
+            if (bound * 1.000001 > peak) // the float kernel sums to 1 within rounding
                 peak = std::max(peak,
                                 static_cast<double>(interpolatedPeak(data + windowStart, points)));
         }

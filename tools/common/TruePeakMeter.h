@@ -39,7 +39,7 @@ private:
     static constexpr int phases = 4;
     static constexpr int taps = 2 * halfTaps;
     static constexpr int chunk = 256;
-    static constexpr int stretch = 32; // points checked against the peak together
+    static constexpr int stretch = 16; // points checked against the peak together
 
     struct Kernel
     {

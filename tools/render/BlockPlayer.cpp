@@ -83,8 +83,7 @@ juce::int64 play(AudioPluginAudioProcessor& processor, const TimedEvents& events
         for (; next < events.size() && events[next].sample < start + blockSize; ++next)
             midi.addEvent(events[next].message, static_cast<int>(events[next].sample - start));
 
-        block.clear();
-        processor.processBlock(block, midi);
+        processor.processBlock(block, midi); // which clears the block first
         trimmer.add(block.getArrayOfReadPointers(), blockSize);
     }
     return trimmer.framesPassed();

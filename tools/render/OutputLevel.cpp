@@ -2,6 +2,8 @@
 
 #include "processor/MasterGain.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 
 namespace
@@ -23,11 +25,15 @@ juce::String LevelReport::describe() const
 void LevelMeter::add(const float* const* channels, int numFrames)
 {
     truePeak.process(channels, numFrames);
-    juce::int64 clipped = 0;
     for (int c = 0; c < 2; ++c)
+    {
+        // Samples beyond full scale are counted only in blocks that reach it.
+        const auto range = juce::FloatVectorOperations::findMinAndMax(channels[c], numFrames);
+        if (range.getStart() >= -1.0f && range.getEnd() <= 1.0f)
+            continue;
         for (int i = 0; i < numFrames; ++i)
-            clipped += std::abs(channels[c][i]) > 1.0f ? 1 : 0;
-    report.clippedSamples += clipped;
+            report.clippedSamples += std::abs(channels[c][i]) > 1.0f ? 1 : 0;
+    }
     report.frames += numFrames;
 }
 
