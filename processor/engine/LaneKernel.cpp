@@ -125,19 +125,10 @@ dispatch(std::integer_sequence<int, masks...>, Chains& chains, int mask, const S
            ...);
 }
 
-// The loop is compiled for several instruction sets and the best one the processor has is
-// picked when the program loads; every lane's arithmetic stays the same operations in the
-// same order (the engine is built without contracting them into fused multiply-adds), so all
-// versions give identical results.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-#define PELLINAX_LANE_VERSIONS __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define PELLINAX_LANE_VERSIONS
-#endif
-
-PELLINAX_LANE_VERSIONS
-void renderVersioned(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
-                     float* left, float* right, int first, int numRows) noexcept
+[[gnu::always_inline]] inline void renderAnySet(Chains& chains, int mask, int lag,
+                                                const float* frames, const float* envelopes,
+                                                float* left, float* right, int first,
+                                                int numRows) noexcept
 {
     const Section high = holding(chains.high, mask), low = holding(chains.low, mask);
     const auto masks = std::make_integer_sequence<int, 15>();
@@ -148,6 +139,52 @@ void renderVersioned(Chains& chains, int mask, int lag, const float* frames, con
         dispatch<false>(masks, chains, mask, high, low, lag, frames, envelopes, left, right, first,
                         numRows);
 }
+
+using Kernel = void (*)(Chains&, int, int, const float*, const float*, float*, float*, int,
+                        int) noexcept;
+
+void renderBaseline(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
+                    float* left, float* right, int first, int numRows) noexcept
+{
+    renderAnySet(chains, mask, lag, frames, envelopes, left, right, first, numRows);
+}
+
+// The loop is also compiled for wider vector instruction sets, and the best one the processor
+// has is picked once when the engine is loaded (never on the audio thread). Every lane's
+// arithmetic stays the same operations in the same order (the engine is built without
+// contracting them into fused multiply-adds), so every version gives identical results.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] void renderAvx2(Chains& chains, int mask, int lag, const float* frames,
+                                        const float* envelopes, float* left, float* right,
+                                        int first, int numRows) noexcept
+{
+    renderAnySet(chains, mask, lag, frames, envelopes, left, right, first, numRows);
+}
+
+[[gnu::target("avx512f")]] void renderAvx512(Chains& chains, int mask, int lag, const float* frames,
+                                             const float* envelopes, float* left, float* right,
+                                             int first, int numRows) noexcept
+{
+    renderAnySet(chains, mask, lag, frames, envelopes, left, right, first, numRows);
+}
+
+Kernel bestKernel() noexcept
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return renderAvx512;
+    if (__builtin_cpu_supports("avx2"))
+        return renderAvx2;
+    return renderBaseline;
+}
+#else
+Kernel bestKernel() noexcept
+{
+    return renderBaseline;
+}
+#endif
+
+const Kernel kernel = bestKernel();
 } // namespace
 
 void Chains::setLayer(int layer, const StereoFilterSet& filters,
@@ -176,6 +213,6 @@ void Chains::storeLayer(int layer, StereoFilterSet& filters) const noexcept
 void render(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
             float* left, float* right, int first, int numRows) noexcept
 {
-    renderVersioned(chains, mask, lag, frames, envelopes, left, right, first, numRows);
+    kernel(chains, mask, lag, frames, envelopes, left, right, first, numRows);
 }
 } // namespace LaneKernel

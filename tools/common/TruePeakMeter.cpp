@@ -66,7 +66,7 @@ const TruePeakMeter::Kernel& TruePeakMeter::kernel()
         Kernel result;
         for (int phase = 1; phase < phases; ++phase)
         {
-            auto& c = result.coefficients[static_cast<std::size_t>(phase - 1)];
+            float* c = result.coefficients.data() + (phase - 1) * taps;
             const double fraction = static_cast<double>(phase) / phases;
             std::array<double, taps> exact{};
             double sum = 0.0, absoluteSum = 0.0;
@@ -124,26 +124,27 @@ void TruePeakMeter::finish()
     processChunk(halfTaps);
 }
 
-// The convolutions are compiled for several instruction sets, the best one picked when the
-// program loads.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-float TruePeakMeter::interpolatedPeak(const float* data, int numPoints)
+namespace
 {
-    // Points between sample m and m + 1 for m = first .. first + numPoints - 1, where the
-    // window of the first point starts at data: each phase is a short convolution, computed
-    // for all points at once so that it runs on vectors.
-    const auto& k = kernel();
+constexpr int taps = 2 * TruePeakMeter::halfTaps;
+constexpr int mostPoints = 64;
+
+/** The largest magnitude of the points between sample m and m + 1 for numPoints points,
+    the window of the first starting at data; coefficients holds the three phases' taps one
+    after another. Each phase is a short convolution, computed for all points at once so
+    that it runs on vectors. */
+[[gnu::always_inline]] inline float largestInterpolated(const float* data, int numPoints,
+                                                        const float* coefficients) noexcept
+{
     float largest = 0.0f;
-    float y[chunk];
-    for (const auto& c : k.coefficients)
+    float y[mostPoints];
+    for (int phase = 0; phase < 3; ++phase)
     {
         for (int m = 0; m < numPoints; ++m)
             y[m] = 0.0f;
-        for (std::size_t j = 0; j < c.size(); ++j)
+        for (int j = 0; j < taps; ++j)
         {
-            const float coefficient = c[j];
+            const float coefficient = coefficients[phase * taps + j];
             const float* x = data + j;
             for (int m = 0; m < numPoints; ++m)
                 y[m] += coefficient * x[m];
@@ -152,6 +153,53 @@ float TruePeakMeter::interpolatedPeak(const float* data, int numPoints)
             largest = std::max(largest, std::abs(y[m]));
     }
     return largest;
+}
+
+using PeakFunction = float (*)(const float*, int, const float*) noexcept;
+
+float peakBaseline(const float* data, int numPoints, const float* coefficients) noexcept
+{
+    return largestInterpolated(data, numPoints, coefficients);
+}
+
+// Also compiled for wider vector instruction sets; the best one the processor has is picked
+// once, when the program loads.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+[[gnu::target("avx2")]] float peakAvx2(const float* data, int numPoints,
+                                       const float* coefficients) noexcept
+{
+    return largestInterpolated(data, numPoints, coefficients);
+}
+
+[[gnu::target("avx512f")]] float peakAvx512(const float* data, int numPoints,
+                                            const float* coefficients) noexcept
+{
+    return largestInterpolated(data, numPoints, coefficients);
+}
+
+PeakFunction bestPeakFunction() noexcept
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return peakAvx512;
+    if (__builtin_cpu_supports("avx2"))
+        return peakAvx2;
+    return peakBaseline;
+}
+#else
+PeakFunction bestPeakFunction() noexcept
+{
+    return peakBaseline;
+}
+#endif
+
+const PeakFunction peakFunction = bestPeakFunction();
+} // namespace
+
+float TruePeakMeter::interpolatedPeak(const float* data, int numPoints)
+{
+    static_assert(stretch <= mostPoints);
+    return peakFunction(data, numPoints, kernel().coefficients.data());
 }
 
 void TruePeakMeter::processChunk(int numFrames)

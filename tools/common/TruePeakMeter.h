@@ -43,7 +43,7 @@ private:
 
     struct Kernel
     {
-        std::array<std::array<float, taps>, phases - 1> coefficients{}; // phases 1/4, 2/4, 3/4
+        std::array<float, (phases - 1) * taps> coefficients{}; // phases 1/4, 2/4, 3/4 in turn
         double largestGain = 0.0; // bounds an interpolated value relative to its neighbours
     };
     static const Kernel& kernel();
