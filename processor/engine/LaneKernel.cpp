@@ -14,6 +14,7 @@ namespace LaneKernel
 namespace
 {
 using Floats = float __attribute__((vector_size(32)));
+using LaneMask = long long __attribute__((vector_size(64)));
 
 void setSection(Section& section, int lane, const OnePoleFilter::Coefficients& c) noexcept
 {
@@ -24,20 +25,6 @@ void setSection(Section& section, int lane, const OnePoleFilter::Coefficients& c
         section.stateToState[l] = c.stateToState;
         section.inputToState[l] = c.inputToState;
     }
-}
-
-/** The section with the lanes outside mask holding their state. */
-Section holding(const Section& section, int mask) noexcept
-{
-    Section result = section;
-    for (int layer = 0; layer < 4; ++layer)
-        if ((mask & (1 << layer)) == 0)
-            for (const int l : {2 * layer, 2 * layer + 1})
-            {
-                result.stateToState[l] = 1.0;
-                result.inputToState[l] = 0.0;
-            }
-    return result;
 }
 
 Lanes load(const float* eight) noexcept
@@ -57,6 +44,10 @@ renderRows(Chains& chains, const Section& high, const Section& low, int lag, con
 {
     constexpr bool layers = (mask & 7) != 0;
     constexpr bool combined = (mask & 8) != 0;
+    // The lanes whose states move on; the others keep theirs exactly.
+    constexpr long long a = (mask & 1) ? -1 : 0, b = (mask & 2) ? -1 : 0, c = (mask & 4) ? -1 : 0,
+                        d = (mask & 8) ? -1 : 0;
+    constexpr LaneMask moving = {a, a, b, b, c, c, d, d};
     Lanes highState = chains.highState, lowState = chains.lowState;
     const Lanes gain = chains.gain;
     for (int r = 0; r < numRows; ++r)
@@ -70,10 +61,20 @@ renderRows(Chains& chains, const Section& high, const Section& low, int lag, con
         }
         input = input * gain;
         const Lanes highLow = high.normaliser * highState + high.inputToOutput * input;
-        highState = high.stateToState * highState + high.inputToState * input;
+        const Lanes nextHigh = high.stateToState * highState + high.inputToState * input;
         const Lanes highPassed = input - highLow;
         const Lanes lowPassed = low.normaliser * lowState + low.inputToOutput * highPassed;
-        lowState = low.stateToState * lowState + low.inputToState * highPassed;
+        const Lanes nextLow = low.stateToState * lowState + low.inputToState * highPassed;
+        if constexpr (mask == 15)
+        {
+            highState = nextHigh;
+            lowState = nextLow;
+        }
+        else
+        {
+            highState = moving ? nextHigh : highState;
+            lowState = moving ? nextLow : lowState;
+        }
         const Floats y = __builtin_convertvector(lowPassed * load(envelopes + 8 * r), Floats);
 
         if constexpr (layers)
@@ -130,7 +131,8 @@ dispatch(std::integer_sequence<int, masks...>, Chains& chains, int mask, const S
                                                 float* left, float* right, int first,
                                                 int numRows) noexcept
 {
-    const Section high = holding(chains.high, mask), low = holding(chains.low, mask);
+    const Section& high = chains.high;
+    const Section& low = chains.low;
     const auto masks = std::make_integer_sequence<int, 15>();
     if (right != nullptr)
         dispatch<true>(masks, chains, mask, high, low, lag, frames, envelopes, left, right, first,

@@ -41,7 +41,7 @@ struct Chains
     frames and envelopes) and its output is added to sample i of left and right (null for a
     one-channel output), in layer order. With bit 3 in mask, the combined stage's lanes take
     sample i - lag of the output (complete by then) as input and replace it with their
-    output. Lanes outside mask hold their filter states (state times 1, input times 0). */
+    output. Lanes outside mask keep their filter states. */
 void render(Chains& chains, int mask, int lag, const float* frames, const float* envelopes,
             float* left, float* right, int first, int numRows) noexcept;
 } // namespace LaneKernel

@@ -46,8 +46,7 @@ public:
     static constexpr int lag = 8;
 
 private:
-    // Lanes no layer writes stay at finite values (zero at first): a lane whose chain is
-    // silent keeps its filter state by multiplying its input by zero.
+    // Lanes of chains that are silent are computed and discarded.
     alignas(64) float frames[stretch * lanes]{};
     alignas(64) float envelopes[stretch * lanes]{};
 
