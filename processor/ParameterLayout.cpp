@@ -7,13 +7,16 @@ namespace
 {
 using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 using FloatText = std::function<juce::String(float, int)>;
+using TextToFloat = std::function<float(const juce::String&)>;
 
 void addFloat(Layout& layout, const juce::String& id, juce::NormalisableRange<float> range,
-              float defaultValue, FloatText text = nullptr)
+              float defaultValue, FloatText text = nullptr, TextToFloat fromText = nullptr)
 {
     auto attributes = juce::AudioParameterFloatAttributes();
     if (text != nullptr)
         attributes = attributes.withStringFromValueFunction(std::move(text));
+    if (fromText != nullptr)
+        attributes = attributes.withValueFromStringFunction(std::move(fromText));
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{id}, id, range,
                                                            defaultValue, attributes));
 }
@@ -43,21 +46,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     namespace ids = ParameterIds;
     using Range = juce::NormalisableRange<float>;
-    const auto attackReleaseText = [](float v, int) { return ParameterText::attackReleaseTime(v); };
-    const auto decayText = [](float v, int) { return ParameterText::decayTime(v); };
-    const auto decibelText = [](float v, int) { return ParameterText::decibels(v); };
-
     Layout layout;
     const int slots = ids::numSlots;
     const int layers = ids::numLayers;
 
-    forSlots(slots, ids::attack,
-             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, attackReleaseText); });
-    forSlots(slots, ids::decay,
-             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, decayText); });
+    // The three envelope times show, and read back, the time the engine plays.
+    const auto timeText = [](float v, int) { return ParameterText::envelopeTime(v); };
+    const auto timeFromText = [](const juce::String& text)
+    { return ParameterText::envelopeTimeValue(text); };
+    const auto addTime = [&](const juce::String& id)
+    { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, timeText, timeFromText); };
+    const auto decibelText = [](float v, int) { return ParameterText::decibels(v); };
+
+    forSlots(slots, ids::attack, addTime);
+    forSlots(slots, ids::decay, addTime);
     forSlots(slots, ids::sustain, [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 1.0f); });
-    forSlots(slots, ids::release,
-             [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f), 0.0f, attackReleaseText); });
+    forSlots(slots, ids::release, addTime);
     forSlots(slots, ids::filter,
              [&](auto id) { addFloat(layout, id, Range(0.0f, 1.0f, 0.01f), 0.5f); });
     forSlots(slots, ids::pitch,

@@ -4,6 +4,9 @@
 
 namespace
 {
+// The envelope times are base^v - 1 milliseconds (Attack, Decay and Release alike).
+constexpr double envelopeTimeBase = 1001.0;
+
 juce::String withUnit(double number, const char* unit)
 {
     return juce::String(number, 1) + unit;
@@ -12,14 +15,22 @@ juce::String withUnit(double number, const char* unit)
 
 namespace ParameterText
 {
-juce::String attackReleaseTime(float value)
+juce::String envelopeTime(float value)
 {
-    return withUnit(std::pow(5001.0, static_cast<double>(value)) - 1.0, "ms");
+    return withUnit(std::pow(envelopeTimeBase, static_cast<double>(value)) - 1.0, "ms");
 }
 
-juce::String decayTime(float value)
+float envelopeTimeValue(const juce::String& text)
 {
-    return withUnit(std::pow(1001.0, static_cast<double>(value)) - 1.0, "ms");
+    const auto trimmed = text.trim().toLowerCase();
+    double milliseconds = trimmed.getDoubleValue();
+    if (trimmed.endsWith("s") && !trimmed.endsWith("ms"))
+        milliseconds *= 1000.0;
+    if (!std::isfinite(milliseconds) || milliseconds <= 0.0)
+        return 0.0f;
+
+    const double value = std::log1p(milliseconds) / std::log(envelopeTimeBase);
+    return static_cast<float>(juce::jlimit(0.0, 1.0, value));
 }
 
 double stepTimeMs(int step)

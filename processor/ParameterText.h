@@ -2,15 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
-/** The custom value-to-text functions of the parameters: a number with one decimal followed
-    directly by its unit. */
+/** The custom texts of the parameters: a number with one decimal followed directly by its
+    unit, and the way back from such a text to a value. */
 namespace ParameterText
 {
-/** Attack and release: 5001^v - 1 milliseconds for v in 0..1. */
-juce::String attackReleaseTime(float value);
+/** Attack, decay and release: 1001^v - 1 milliseconds for v in 0..1, the time the engine
+    plays. */
+juce::String envelopeTime(float value);
 
-/** Decay: 1001^v - 1 milliseconds for v in 0..1. */
-juce::String decayTime(float value);
+/** The value 0..1 whose envelope time is the text's number of milliseconds ("30.6ms", "30.6",
+    or seconds with "s": "0.5s"), clamped to the range; what envelopeTime shows reads back as
+    the same time. */
+float envelopeTimeValue(const juce::String& text);
 
 /** The cut lengths "Compress" and "Reverb": 15.625 * 2^step milliseconds. */
 juce::String stepTime(int step);

@@ -4,6 +4,7 @@
 #include "MasterGain.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
+#include "engine/GainGlide.h"
 
 #include <cmath>
 
@@ -26,9 +27,12 @@ const juce::String AudioPluginAudioProcessor::getName() const
 
 void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
 {
-    // The engine picks the new rate up at the start of its next block, on its own thread.
+    // The layers are rebuilt for the new rate (and any restore still waiting is done) before
+    // this returns, on whichever thread the host calls from; the engine picks the rate up at
+    // the start of its next block, on its own thread.
     if (sampleRate > 0.0)
         hostSampleRate.store(sampleRate);
+    sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit);
 }
 
 void AudioPluginAudioProcessor::releaseResources() {}
@@ -47,6 +51,12 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+
+    // Offline (a bounce, a freeze, an export) a block may wait: loads and rebuilds still due
+    // are done first, so that nothing renders silent or at the wrong rate. A real-time audio
+    // thread never waits, locks or allocates; it takes new data when they are ready.
+    if (isNonRealtime())
+        sampleLayers.finishPendingWorkForOfflineBlock();
 
     const double rate = hostSampleRate.load(std::memory_order_relaxed);
     if (rate != engineSampleRate)
@@ -80,8 +90,25 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const int samples = buffer.getNumSamples();
 
     const float gain = MasterGain::gainFor(raw.masterGain->load(std::memory_order_relaxed));
+
+    // A changed gain glides from the previous block's; a steady one is applied as it is.
+    const auto glide = masterGainApplied
+                           ? GainGlide::across(appliedMasterGain, gain, samples, engineSampleRate)
+                           : GainGlide::constant(gain);
+    if (glide.length > 0 && !buffer.hasBeenCleared())
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            auto* data = buffer.getWritePointer(channel);
+            for (int i = 0; i < glide.length; ++i)
+                data[i] *= static_cast<float>(glide.at(i));
+        }
     for (int channel = 0; channel < channels; ++channel)
-        buffer.applyGain(channel, 0, samples, gain);
+        buffer.applyGain(channel, glide.length, samples - glide.length, gain);
+    if (samples > 0)
+    {
+        appliedMasterGain = gain;
+        masterGainApplied = true;
+    }
 
     const float left = channels > 0 ? buffer.getMagnitude(0, 0, samples) : 0.0f;
     const float right = channels > 1 ? buffer.getMagnitude(1, 0, samples) : left;
@@ -115,7 +142,8 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
         setSelectedFileName(n, restored->fileNames[static_cast<std::size_t>(n)]);
     ProcessorState::replaceParameters(parameters, *xml);
 
-    // The restored files are loaded on the message thread, heard with or without an editor.
+    // The restored files are heard with or without an editor: loaded before this returns on
+    // the message thread, handed to it from any other (see SampleLayers::restoreFiles).
     sampleLayers.restoreFiles(restored->fileNames);
 }
 

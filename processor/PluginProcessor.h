@@ -1,9 +1,9 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "RawParameters.h"
 #include "SampleLayers.h"
 #include "engine/HitEngine.h"
-#include "RawParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,7 +35,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // Hosts and the format's conformance checks expect every program to have a name.
+    const juce::String getProgramName(int) override { return "Default"; }
     void changeProgramName(int, const juce::String&) override {}
 
     bool hasEditor() const override { return true; }
@@ -75,7 +76,10 @@ public:
     SampleLayers sampleLayers;
 
 private:
-    double engineSampleRate = 44100.0; // the rate last applied to the engine (audio thread)
+    // Audio thread: the rate last applied to the engine and the master gain of the last block.
+    double engineSampleRate = 44100.0;
+    float appliedMasterGain = 1.0f;
+    bool masterGainApplied = false;
 
     void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer) noexcept;
 

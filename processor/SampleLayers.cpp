@@ -6,6 +6,8 @@
 #include "ParameterIds.h"
 #include "ParameterText.h"
 
+#include <thread>
+
 namespace
 {
 bool isOn(const std::atomic<float>* value)
@@ -13,9 +15,19 @@ bool isOn(const std::atomic<float>* value)
     return value->load(std::memory_order_relaxed) != 0.0f;
 }
 
+double cutLengthMs(const std::atomic<float>* step)
+{
+    return ParameterText::stepTimeMs(static_cast<int>(step->load(std::memory_order_relaxed)));
+}
+
 int layerBit(int layer)
 {
     return 1 << layer;
+}
+
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 } // namespace
 
@@ -28,8 +40,8 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
 {
     namespace ids = ParameterIds;
     auto* cut = parameters.getRawParameterValue(ids::cut);
-    compress = parameters.getRawParameterValue(ids::compress);
-    reverb = parameters.getRawParameterValue(ids::reverb);
+    auto* compress = parameters.getRawParameterValue(ids::compress);
+    auto* reverb = parameters.getRawParameterValue(ids::reverb);
 
     for (int n = 0; n < 3; ++n)
     {
@@ -38,17 +50,19 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         reverseIds[index] = ids::slot(ids::reverse, n + 1);
         auto* phaseInvert = parameters.getRawParameterValue(phaseInvertIds[index]);
         auto* reverse = parameters.getRawParameterValue(reverseIds[index]);
-        layers[static_cast<std::size_t>(n)] = std::make_unique<LayerSamplePipeline>(
+        layers[index] = std::make_unique<LayerSamplePipeline>(
             n, LayerSamplePipeline::Settings{[phaseInvert] { return isOn(phaseInvert); },
                                              [reverse] { return isOn(reverse); },
-                                             [cut] { return isOn(cut); }});
+                                             [cut] { return isOn(cut); },
+                                             [compress] { return cutLengthMs(compress); },
+                                             [reverb] { return cutLengthMs(reverb); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb})
         parameters.addParameterListener(id, this);
 
-    applyCutLengths();
+    builtForRate = layers[0]->getTargetSampleRate();
     startTimerHz(30);
 }
 
@@ -73,17 +87,20 @@ const LayerSamplePipeline& SampleLayers::getLayer(int layer) const
 
 void SampleLayers::setSampleRoot(const juce::File& folder)
 {
+    const std::lock_guard<std::mutex> lock(workLock);
     sampleRoot = folder;
 }
 
 juce::File SampleLayers::getSampleRoot() const
 {
+    const std::lock_guard<std::mutex> lock(workLock);
     return sampleRoot;
 }
 
 void SampleLayers::parameterChanged(const juce::String& parameterID, float)
 {
-    // May run on the host's audio thread: flags only, no allocation, no file work.
+    // May run on the host's audio thread: flags only, no allocation, no file work. The data
+    // are rebuilt by the next worker, and always with the parameters' values at that moment.
     namespace ids = ParameterIds;
     if (parameterID == ids::cut || parameterID == ids::compress || parameterID == ids::reverb)
     {
@@ -110,33 +127,91 @@ void SampleLayers::markForHandOff(int layerMask) noexcept
 {
     layersToHandOff.fetch_or(layerMask);
     // Off the message thread the timer picks the work up; on it, answer at once.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
         triggerAsyncUpdate();
+}
+
+bool SampleLayers::hasPendingWork() const noexcept
+{
+    return restorePending.load() || layersToHandOff.load() != 0 ||
+           layersToSyncPolarity.load() != 0 || builtForRate.load() != hostSampleRate.load();
+}
+
+void SampleLayers::timerCallback()
+{
+    if (hasPendingWork())
+        finishPendingWork();
+    else
+        report();
+}
+
+void SampleLayers::handleAsyncUpdate()
+{
+    finishPendingWork();
 }
 
 juce::String SampleLayers::loadFile(int layer, const juce::File& file, bool audition)
 {
-    auto& pipeline = *layers[static_cast<std::size_t>(layer)];
-    const auto error = pipeline.loadFile(file, hostSampleRate.load());
-    if (error.isEmpty())
-        handOff(layer, audition);
+    juce::String error;
+    {
+        const std::lock_guard<std::mutex> lock(workLock);
+        error = load(layer, file, audition);
+    }
+    report();
     return error;
 }
 
 void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)
 {
     {
-        const juce::ScopedLock lock(restoreLock);
+        const std::lock_guard<std::mutex> lock(namesLock);
         namesToRestore = fileNames;
     }
     restorePending = true;
-    triggerAsyncUpdate();
+
+    if (isMessageThread())
+        finishPendingWork();
+    else
+        triggerAsyncUpdate();
 }
 
-void SampleLayers::handlePendingWork()
+bool SampleLayers::finishPendingWork(std::chrono::milliseconds maxWait)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    {
+        std::unique_lock<std::mutex> lock(workLock, std::defer_lock);
+        if (maxWait == std::chrono::milliseconds::max())
+            lock.lock();
+        else if (!lockWithin(lock, maxWait))
+            return false;
+        doPendingWork();
+    }
+    report();
+    return true;
+}
 
+bool SampleLayers::lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds maxWait)
+{
+    // The holder is reading a file or building data: look again every millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    while (!lock.try_lock())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void SampleLayers::finishPendingWorkForOfflineBlock()
+{
+    // The lock is taken even when no flag is set: a load that another thread has begun has
+    // taken its flag already, and this block must not start before that load has finished.
+    const auto wait = offlineWaitRanOut.load() ? std::chrono::milliseconds(0) : offlineWaitLimit;
+    offlineWaitRanOut = !finishPendingWork(wait);
+}
+
+void SampleLayers::doPendingWork()
+{
     // A new host rate: every layer is rebuilt at it from the file in memory.
     const double rate = hostSampleRate.load();
     for (std::size_t n = 0; n < layers.size(); ++n)
@@ -147,8 +222,7 @@ void SampleLayers::handlePendingWork()
             layersToHandOff.fetch_or(layerBit(static_cast<int>(n)));
         }
     }
-
-    applyCutLengths();
+    builtForRate = rate;
 
     const int polarity = layersToSyncPolarity.exchange(0);
     for (int n = 0; n < 3; ++n)
@@ -162,35 +236,40 @@ void SampleLayers::handlePendingWork()
     for (int n = 0; n < 3; ++n)
         if ((changed & layerBit(n)) != 0)
             handOff(n, false);
-
-    for (auto& voice : engine.layers)
-        voice.handInQueued();
 }
 
-void SampleLayers::applyCutLengths()
+juce::String SampleLayers::load(int layer, const juce::File& file, bool audition)
 {
-    const auto first = ParameterText::stepTimeMs(static_cast<int>(compress->load()));
-    const auto second = ParameterText::stepTimeMs(static_cast<int>(reverb->load()));
-    for (auto& layer : layers)
-        layer->setCutLengths(first, second);
+    auto& pipeline = *layers[static_cast<std::size_t>(layer)];
+    const auto error = pipeline.loadFile(file, hostSampleRate.load());
+    if (error.isEmpty())
+        handOff(layer, audition);
+    return error;
 }
 
 void SampleLayers::runRestore()
 {
     std::array<juce::String, 3> names;
     {
-        const juce::ScopedLock lock(restoreLock);
+        const std::lock_guard<std::mutex> lock(namesLock);
         names = namesToRestore;
     }
 
     for (int n = 0; n < 3; ++n)
     {
-        const auto file = SampleRoot::find(sampleRoot, names[static_cast<std::size_t>(n)]);
+        const auto index = static_cast<std::size_t>(n);
+        const auto file = SampleRoot::find(sampleRoot, names[index]);
         if (file == juce::File())
             continue; // found nowhere: the layer stays as it was
 
-        if (loadFile(n, file, false).isEmpty() && onFileRestored != nullptr)
-            onFileRestored(n, file);
+        if (load(n, file, false).isEmpty())
+        {
+            {
+                const std::lock_guard<std::mutex> lock(namesLock);
+                restoredFiles[index] = file;
+            }
+            restoredToReport.fetch_or(layerBit(n));
+        }
     }
 }
 
@@ -202,7 +281,33 @@ void SampleLayers::handOff(int layer, bool restart)
 
     engine.layers[static_cast<std::size_t>(layer)].submitBuffers(
         pipeline.buildPlaybackChannel(0), pipeline.buildPlaybackChannel(1), restart);
+    handedOffToReport.fetch_or(layerBit(layer));
+}
 
-    if (onLayerHandedOff != nullptr)
-        onLayerHandedOff(layer);
+void SampleLayers::report()
+{
+    if (handedOffToReport.load() == 0 && restoredToReport.load() == 0)
+        return;
+
+    if (!isMessageThread())
+    {
+        triggerAsyncUpdate();
+        return;
+    }
+
+    const int restored = restoredToReport.exchange(0);
+    const int handedOff = handedOffToReport.exchange(0);
+    std::array<juce::File, 3> files;
+    if (restored != 0)
+    {
+        const std::lock_guard<std::mutex> lock(namesLock);
+        files = restoredFiles;
+    }
+
+    for (int n = 0; n < 3; ++n)
+        if ((restored & layerBit(n)) != 0 && onFileRestored != nullptr)
+            onFileRestored(n, files[static_cast<std::size_t>(n)]);
+    for (int n = 0; n < 3; ++n)
+        if ((handedOff & layerBit(n)) != 0 && onLayerHandedOff != nullptr)
+            onLayerHandedOff(n);
 }

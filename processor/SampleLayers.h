@@ -8,14 +8,22 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <utility>
 
 /** The three layers' sample data, owned by the processor so that the layers sound whether or
     not an editor is open: files loaded into them, the switches and lengths that shape them,
     the host's rate, and the hand-off of their playback channels to the engine's voices.
 
-    Threads: parameter changes and restores may arrive on any thread, the host's audio thread
-    included; they only set flags. All loading, building and handing off happens on the
-    message thread, from a timer (or at once when a tool calls handlePendingWork). */
+    Threads. The layers' data and the writing side of the voices' hand-in are guarded by one
+    lock, so that any thread but a real-time audio thread may do the work: the message thread
+    (loads, restores, its timer), a host thread preparing the processor, or an offline block
+    that must not render before the work is done. Whoever holds the lock only reads files and
+    builds data: it never waits for another thread, so no caller can deadlock on it.
+    Parameter changes may arrive on any thread, the real-time audio thread included; they only
+    set flags, picked up by the next worker. The callbacks are always called on the message
+    thread. */
 class SampleLayers : private juce::AudioProcessorValueTreeState::Listener,
                      private juce::Timer,
                      private juce::AsyncUpdater
@@ -27,18 +35,44 @@ public:
 
     /** Loads a file into a layer (0 to 2) and hands it to the engine, heard at once when
         audition is set. Returns an empty string, or why the layer kept its previous data.
-        Message thread. */
+        Any thread but the audio thread; normally the message thread. */
     juce::String loadFile(int layer, const juce::File& file, bool audition);
 
-    /** Asks for the named files (with extension, without folder; empty for none) to be found
-        in the sample root and loaded into their layers, later, on the message thread. A name
-        found nowhere leaves its layer as it was. Any thread but the audio thread. */
+    /** Finds the named files (with extension, without folder; empty for none) in the sample
+        root and loads them into their layers. Called on the message thread, it returns with
+        the files loaded; from another thread it hands the work to the message thread (or to
+        whichever of prepare and an offline block comes first). A name found nowhere leaves its
+        layer as it was. Never the audio thread. */
     void restoreFiles(const std::array<juce::String, 3>& fileNames);
 
-    /** Does at once what is waiting: a new host rate, changed switches and lengths, restores,
-        and hand-ins the engine could not take yet. Message thread. */
-    void handlePendingWork();
+    /** Does everything that waits, before returning: rebuilding the layers for a new host
+        rate, changed switches and lengths, restores. Returns false, leaving the work for later,
+        when another thread kept the layers busy for longer than maxWait. Any thread but a
+        real-time audio thread. */
+    bool finishPendingWork(std::chrono::milliseconds maxWait = std::chrono::milliseconds::max());
 
+    /** For a block rendered offline (a bounce, a freeze, an export): does what waits, so that
+        the block never plays silence or stale data where a load or a rebuild is due. It waits
+        at most offlineWaitLimit for a load in progress on another thread; once such a wait has
+        run out, later blocks do not wait again until the layers are free. */
+    void finishPendingWorkForOfflineBlock();
+
+    static constexpr std::chrono::milliseconds offlineWaitLimit{10000};
+
+    /** Same as finishPendingWork without a limit; for tools that drive the processor. */
+    void handlePendingWork() { finishPendingWork(); }
+
+    /** Calls read with layer 0, 1 or 2's data while no other thread can change them, and
+        returns what it returns. Any thread but the audio thread. */
+    template <typename Read>
+    auto readLayer(int layer, Read&& read) const
+    {
+        const std::lock_guard<std::mutex> lock(workLock);
+        return read(std::as_const(*layers[static_cast<std::size_t>(layer)]));
+    }
+
+    /** A layer's data without the lock: only where no other thread can be working on the
+        layers (tests, and tools that drive the processor from one thread). */
     const LayerSamplePipeline& getLayer(int layer) const;
 
     /** The folder whose subfolders hold the samples; by default the product's sample root. */
@@ -48,38 +82,60 @@ public:
     /** Called on the message thread when a restore has loaded a layer's file. */
     std::function<void(int layer, const juce::File& file)> onFileRestored;
 
-    /** Called on the message thread after a layer's data went to the engine. */
+    /** Called on the message thread after a layer's data went to the engine (once for several
+        hand-offs that happened meanwhile on other threads). */
     std::function<void(int layer)> onLayerHandedOff;
 
 private:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
-    void timerCallback() override { handlePendingWork(); }
-    void handleAsyncUpdate() override { handlePendingWork(); }
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
 
+    bool hasPendingWork() const noexcept;
+
+    /** Takes the lock unless another thread holds it for longer than maxWait. */
+    static bool lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds maxWait);
     void markForHandOff(int layerMask) noexcept;
-    void handOff(int layer, bool restart);
-    void applyCutLengths();
+
+    // With workLock held.
+    void doPendingWork();
+    juce::String load(int layer, const juce::File& file, bool audition);
     void runRestore();
+    void handOff(int layer, bool restart);
+
+    /** Calls the callbacks for what happened since the last time: at once on the message
+        thread, later from any other. */
+    void report();
 
     static constexpr int allLayers = 0b111;
 
     juce::AudioProcessorValueTreeState& parameters;
     HitEngine& engine;
     const std::atomic<double>& hostSampleRate;
-    std::array<std::unique_ptr<LayerSamplePipeline>, 3> layers;
-    std::atomic<float>* compress = nullptr;
-    std::atomic<float>* reverb = nullptr;
     std::array<juce::String, 3> phaseInvertIds, reverseIds;
 
-    // Set on any thread, taken on the message thread.
+    // Guards the pipelines, the sample root and the writing side of the voices' hand-in.
+    mutable std::mutex workLock;
+    std::array<std::unique_ptr<LayerSamplePipeline>, 3> layers;
+    juce::File sampleRoot;
+    std::atomic<double> builtForRate{0.0}; // written under the lock, read by hasPendingWork
+
+    // Set on any thread, taken under the lock.
     std::atomic<int> layersToHandOff{0};
     std::atomic<int> layersToSyncPolarity{0};
     std::atomic<bool> restorePending{false};
 
-    juce::CriticalSection restoreLock;
+    // Held only for a copy: the names a restore asks for and the files it loaded.
+    std::mutex namesLock;
     std::array<juce::String, 3> namesToRestore;
+    std::array<juce::File, 3> restoredFiles;
 
-    juce::File sampleRoot;
+    // What the callbacks have not been told yet.
+    std::atomic<int> handedOffToReport{0};
+    std::atomic<int> restoredToReport{0};
+
+    // True after an offline block gave up waiting for the layers, until they are free again.
+    std::atomic<bool> offlineWaitRanOut{false};
 
     JUCE_DECLARE_NON_COPYABLE(SampleLayers)
 };

@@ -70,12 +70,6 @@ void LayerSamplePipeline::setTargetSampleRate(double rate)
     prepareFromFile();
 }
 
-void LayerSamplePipeline::setCutLengths(double firstMs, double secondMs) noexcept
-{
-    firstCutMs = firstMs;
-    secondCutMs = secondMs;
-}
-
 bool LayerSamplePipeline::syncPolarity()
 {
     const bool inverted = settings.phaseInverted();
@@ -102,8 +96,9 @@ LayerSamplePipeline::Samples LayerSamplePipeline::buildPlaybackChannel(int chann
     else
     {
         const auto n = static_cast<double>(source.size());
-        const double a = firstCutMs * targetSampleRate / 1000.0;
-        const double b = (firstCutMs + secondCutMs) * targetSampleRate / 1000.0;
+        const double firstMs = settings.firstCutMs();
+        const double a = firstMs * targetSampleRate / 1000.0;
+        const double b = (firstMs + settings.secondCutMs()) * targetSampleRate / 1000.0;
         const auto at = [&source](double position)
         { return source.begin() + static_cast<std::ptrdiff_t>(std::trunc(position)); };
 

@@ -11,18 +11,23 @@
 
     It holds no reference to any component or to the engine: the settings it depends on are
     read through the Settings callbacks at the moment they are needed, and the playback
-    channels are taken by whoever hands them to the layer's voice. Message thread only. */
+    channels are taken by whoever hands them to the layer's voice. One thread at a time. */
 class LayerSamplePipeline
 {
 public:
     using Samples = SampleProcessing::Samples;
 
-    /** The switches and lengths that shape the layer, read when needed. */
+    /** The switches and lengths that shape the layer, read at the moment they are needed, so
+        that data are always built with the current settings. */
     struct Settings
     {
         std::function<bool()> phaseInverted; // the layer's "Phase Invert n"
         std::function<bool()> reversed;      // the layer's "Reverse n"
         std::function<bool()> cutMode;       // "Cut"
+        // The two cut lengths in milliseconds, from "Compress" and "Reverb"; their shortest
+        // step unless given.
+        std::function<double()> firstCutMs = [] { return 15.625; };
+        std::function<double()> secondCutMs = [] { return 15.625; };
     };
 
     LayerSamplePipeline(int layerIndex, Settings settings);
@@ -45,10 +50,9 @@ public:
     void setTargetSampleRate(double rate);
     double getTargetSampleRate() const noexcept { return targetSampleRate; }
 
-    /** Sets the two cut lengths in milliseconds (from "Compress" and "Reverb"). */
-    void setCutLengths(double firstMs, double secondMs) noexcept;
-    double getFirstCutMs() const noexcept { return firstCutMs; }
-    double getSecondCutMs() const noexcept { return secondCutMs; }
+    /** The two cut lengths in milliseconds, as the next build uses them. */
+    double getFirstCutMs() const { return settings.firstCutMs(); }
+    double getSecondCutMs() const { return settings.secondCutMs(); }
 
     /** Brings the data's polarity in line with the layer's phase invert switch, negating every
         sample when they differ. Applying it again changes nothing. Returns true when the
@@ -77,5 +81,4 @@ private:
     Samples preparedLeft, preparedRight, resampledLeft, resampledRight;
     bool dataInverted = false; // the polarity the arrays hold
     double targetSampleRate = 44100.0;
-    double firstCutMs = 0.0, secondCutMs = 0.0;
 };

@@ -66,7 +66,8 @@ void HitEngine::applySettings(const EngineSettings& settings) noexcept
         auto& layer = layers[n];
         const auto& slot = settings.slots[n];
         mapFilter(layer.filters, slot.filter, mappings[n].filter);
-        layer.gain = mappings[n].gain.get(slot.gain, decibelsToGain);
+        setGlidingGain(layer.gain, layer.glideFromGain, layer.gainGlides,
+                       mappings[n].gain.get(slot.gain, decibelsToGain));
         layer.pitchRatio = mappings[n].pitch.get(slot.pitch, semitonesToRatio);
         layer.active = slot.active;
     }
@@ -76,24 +77,42 @@ void HitEngine::applySettings(const EngineSettings& settings) noexcept
     const float masterPitch = mappings[3].pitch.get(combined.pitch, semitonesToRatio);
     for (auto& layer : layers)
         layer.masterPitchRatio = masterPitch;
-    gain = mappings[3].gain.get(combined.gain, decibelsToGain);
+    setGlidingGain(gain, glideFromGain, gainGlides,
+                   mappings[3].gain.get(combined.gain, decibelsToGain));
     mapFilter(filters, combined.filter, mappings[3].filter);
 
-    std::uint64_t sum = 0, longest = 0;
     for (std::size_t n = 0; n < layers.size(); ++n)
     {
         applyEnvelope(layers[n].envelope, settings.slots[n], mappings[n]);
-        const auto length = layers[n].currentLength();
-        layers[n].envelope.lengthSamples = length;
-        sum += length;
-        longest = length > longest ? length : longest;
+        layers[n].envelope.lengthSamples = layers[n].currentLength();
     }
 
     applyEnvelope(envelope, combined, mappings[3]);
     phaseInvert = settings.phaseInvert;
     reverse = settings.reverse;
-    envelope.lengthSamples = sequential ? sum : longest;
+    envelope.lengthSamples = combinedLength();
     pitchTracking = settings.pitchTracking;
+    settingsApplied = true;
+}
+
+void HitEngine::setGlidingGain(double& target, double& glideFrom, bool& glides,
+                               double newGain) const noexcept
+{
+    glides = settingsApplied && newGain != target;
+    glideFrom = target;
+    target = newGain;
+}
+
+std::uint64_t HitEngine::combinedLength() const noexcept
+{
+    std::uint64_t sum = 0, longest = 0;
+    for (const auto& layer : layers)
+    {
+        const auto length = layer.currentLength();
+        sum += length;
+        longest = length > longest ? length : longest;
+    }
+    return sequential ? sum : longest;
 }
 
 void HitEngine::triggerHit() noexcept
@@ -176,7 +195,12 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
     renderLayers(out, hitSounding);
 
     if (hitSounding && sequential)
-        renderCombinedStage(out); // in parallel mode, rendered with the layers
+    {
+        // Layers may have taken new data in this block: the combined stage spans them. (In
+        // parallel mode the combined stage is rendered with the layers.)
+        envelope.lengthSamples = combinedLength();
+        renderCombinedStage(out);
+    }
 
     bool allIdle = true;
     for (const auto& layer : layers)
@@ -193,8 +217,14 @@ void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
 {
     if (hitSounding && !sequential)
     {
-        // The layers and the combined stage together.
-        lanes.render(layers, reverse, {filters, gain, envelope, sampleCounter, phaseInvert}, out);
+        // The layers and the combined stage together; the combined stage spans the data the
+        // layers take in this block.
+        lanes.prepare(layers, out);
+        envelope.lengthSamples = combinedLength();
+        const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
+                                                          static_cast<double>(envelope.sampleRate))
+                                      : GainGlide::constant(gain);
+        lanes.render(layers, reverse, {filters, glide, envelope, sampleCounter, phaseInvert}, out);
         return;
     }
 
@@ -267,7 +297,9 @@ void HitEngine::renderCombinedStageWith(const BlockOutput& out) noexcept
 
     // As in the layers' loop, the state is kept in locals while the output is written.
     const DoublePair sign = broadcast(phaseInvert ? -1.0 : 1.0);
-    const DoublePair gains = broadcast(gain);
+    const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
+                                                      static_cast<double>(envelope.sampleRate))
+                                  : GainGlide::constant(gain);
     StereoChain chain(filters, filters.blockCoefficients());
     HitEnvelopeTracker tracker;
     tracker.begin(envelope);
@@ -289,7 +321,8 @@ void HitEngine::renderCombinedStageWith(const BlockOutput& out) noexcept
                        : static_cast<float>(sampleCounter + static_cast<std::uint64_t>(i));
         const double e = tracker.next(position);
         const float r = stereo ? right[i] : left[i];
-        const DoublePair y = chain.process(makePair(left[i], r) * gains) * broadcast(e) * sign;
+        const DoublePair y =
+            chain.process(makePair(left[i], r) * broadcast(glide.at(i))) * broadcast(e) * sign;
         left[i] = static_cast<float>(y[0]);
         if constexpr (stereo)
             right[i] = static_cast<float>(y[1]);

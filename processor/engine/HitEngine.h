@@ -53,6 +53,8 @@ public:
     bool enabled = false;
     StereoFilterSet filters;
     double gain = 0.0;
+    double glideFromGain = 0.0; // as in LayerVoice: set in a block where gain changed
+    bool gainGlides = false;
     HitEnvelope envelope;
     std::uint64_t sampleCounter = 0;
     bool phaseInvert = false;
@@ -68,7 +70,10 @@ private:
     // True when this block's MIDI held a note-on (its offset then counts for the new hit).
     bool midiNoteOnThisBlock = false;
 
-    // Renders the layers of a hit in parallel mode side by side.
+    // False until the first settings arrive: the gains then start where they are set.
+    bool settingsApplied = false;
+
+    // Renders the layers and the combined stage of a hit in parallel mode side by side.
     LayerLanes lanes;
 
     struct SlotMappings
@@ -79,6 +84,14 @@ private:
         CachedMapping<bool> filter; // the knob is mapped into the filter set only on change
     };
     std::array<SlotMappings, 4> mappings;
+
+    /** The length the combined stage spans: the sum of the layers' lengths in cut mode, the
+        longest of them otherwise. */
+    std::uint64_t combinedLength() const noexcept;
+
+    /** Sets a gain for this block, gliding to it from the previous block's when it changed. */
+    void setGlidingGain(double& target, double& glideFrom, bool& glides,
+                        double newGain) const noexcept;
 
     void handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcept;
     void renderLayers(const BlockOutput& out, bool hitSounding) noexcept;

@@ -37,7 +37,7 @@ Lanes load(const float* eight) noexcept
 /** The loop for one set of sounding chains. Each lane's arithmetic is that of StereoChain
     and LayerVoice's loop: (input x gain), the high-pass as input minus a section's low-pass,
     the low-pass, times the envelope, rounded to float. */
-template <int mask, bool stereo>
+template <int mask, bool stereo, bool gliding>
 [[gnu::always_inline]] inline void
 renderRows(Chains& chains, const Section& high, const Section& low, int lag, const float* frames,
            const float* envelopes, float* left, float* right, int first, int numRows) noexcept
@@ -59,7 +59,16 @@ renderRows(Chains& chains, const Section& high, const Section& low, int lag, con
             input[6] = left[i - lag];
             input[7] = stereo ? right[i - lag] : left[i - lag];
         }
-        input = input * gain;
+        if constexpr (gliding)
+        {
+            // GainGlide::at for each lane's own sample (the combined stage's lags).
+            const auto row = static_cast<double>(i);
+            const Lanes rows = {row, row, row, row, row, row, row, row};
+            const Lanes glided = chains.glideFrom + chains.glideStep * (rows - chains.delay);
+            input = input * (rows < chains.glideEnd ? glided : gain);
+        }
+        else
+            input = input * gain;
         const Lanes highLow = high.normaliser * highState + high.inputToOutput * input;
         const Lanes nextHigh = high.stateToState * highState + high.inputToState * input;
         const Lanes highPassed = input - highLow;
@@ -111,7 +120,7 @@ renderRows(Chains& chains, const Section& high, const Section& low, int lag, con
     chains.lowState = lowState;
 }
 
-template <bool stereo, int... masks>
+template <bool stereo, bool gliding, int... masks>
 [[gnu::always_inline]] inline void
 dispatch(std::integer_sequence<int, masks...>, Chains& chains, int mask, const Section& high,
          const Section& low, int lag, const float* frames, const float* envelopes, float* left,
@@ -119,8 +128,8 @@ dispatch(std::integer_sequence<int, masks...>, Chains& chains, int mask, const S
 {
     // One loop per set of chains (masks 1 to 15).
     (void)((mask == masks + 1
-                ? (renderRows<masks + 1, stereo>(chains, high, low, lag, frames, envelopes, left,
-                                                 right, first, numRows),
+                ? (renderRows<masks + 1, stereo, gliding>(chains, high, low, lag, frames, envelopes,
+                                                          left, right, first, numRows),
                    true)
                 : false) ||
            ...);
@@ -134,12 +143,19 @@ dispatch(std::integer_sequence<int, masks...>, Chains& chains, int mask, const S
     const Section& high = chains.high;
     const Section& low = chains.low;
     const auto masks = std::make_integer_sequence<int, 15>();
-    if (right != nullptr)
-        dispatch<true>(masks, chains, mask, high, low, lag, frames, envelopes, left, right, first,
-                       numRows);
+    const bool stereo = right != nullptr;
+    if (stereo && !chains.glides)
+        dispatch<true, false>(masks, chains, mask, high, low, lag, frames, envelopes, left, right,
+                              first, numRows);
+    else if (stereo)
+        dispatch<true, true>(masks, chains, mask, high, low, lag, frames, envelopes, left, right,
+                             first, numRows);
+    else if (!chains.glides)
+        dispatch<false, false>(masks, chains, mask, high, low, lag, frames, envelopes, left, right,
+                               first, numRows);
     else
-        dispatch<false>(masks, chains, mask, high, low, lag, frames, envelopes, left, right, first,
-                        numRows);
+        dispatch<false, true>(masks, chains, mask, high, low, lag, frames, envelopes, left, right,
+                              first, numRows);
 }
 
 using Kernel = void (*)(Chains&, int, int, const float*, const float*, float*, float*, int,
@@ -191,12 +207,20 @@ const Kernel kernel = bestKernel();
 
 void Chains::setLayer(int layer, const StereoFilterSet& filters,
                       const StereoFilterSet::BlockCoefficients& coefficients,
-                      double layerGain) noexcept
+                      const GainGlide& glide, int lag) noexcept
 {
     const int lane = 2 * layer;
     setSection(high, lane, coefficients.highPass);
     setSection(low, lane, coefficients.lowPass);
-    gain[lane] = gain[lane + 1] = layerGain;
+    for (const int l : {lane, lane + 1})
+    {
+        gain[l] = glide.to;
+        glideFrom[l] = glide.from;
+        glideStep[l] = glide.step;
+        glideEnd[l] = static_cast<double>(glide.length + lag);
+        delay[l] = static_cast<double>(lag);
+    }
+    glides = glides || glide.length > 0;
     highState[lane] = filters.highPassLeft.state;
     highState[lane + 1] = filters.highPassRight.state;
     lowState[lane] = filters.lowPassLeft.state;

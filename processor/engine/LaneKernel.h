@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GainGlide.h"
 #include "OnePoleFilter.h"
 
 /** The inner loop of LayerLanes: the chains of gain, high-pass, low-pass and envelope in the
@@ -20,17 +21,22 @@ struct Section
     Lanes normaliser{}, inputToOutput{}, stateToState{}, inputToState{};
 };
 
-/** The filter states, the block's coefficients and the gain of every lane. */
+/** The filter states, the block's coefficients and the gain of every lane. The gain of
+    sample i is glideFrom + glideStep * (i - delay) while that is below glideLength samples
+    into the glide, gain after (GainGlide::at); delay is the lane's lag behind the rows. */
 struct Chains
 {
     Lanes gain{}, highState{}, lowState{};
+    Lanes glideFrom{}, glideStep{}, glideEnd{}; // glideEnd: glideLength + delay, in rows
+    Lanes delay{};
+    bool glides = false; // some lane's gain glides in this block
     Section high, low;
 
     /** Takes a layer's (0 to 2) or the combined stage's (3) filter states, coefficients and
-        gain into its two lanes. */
+        gain into its two lanes; a lane that runs delay samples behind the rows. */
     void setLayer(int layer, const StereoFilterSet& filters,
-                  const StereoFilterSet::BlockCoefficients& coefficients,
-                  double layerGain) noexcept;
+                  const StereoFilterSet::BlockCoefficients& coefficients, const GainGlide& glide,
+                  int delay = 0) noexcept;
 
     /** Writes a layer's filter states back. */
     void storeLayer(int layer, StereoFilterSet& filters) const noexcept;

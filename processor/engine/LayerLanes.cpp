@@ -6,16 +6,6 @@
 
 namespace
 {
-/** A layer that sounds in this block: where it starts, and how far it has got. */
-struct Run
-{
-    bool sounding = false;
-    int start = 0; // the first output sample of the block it renders
-    int end = 0;   // one past the last sample rendered so far
-    bool finished = false;
-    float step = 1.0f;
-};
-
 constexpr int combinedLanes = 3; // the combined stage takes the place of a fourth layer
 } // namespace
 
@@ -57,18 +47,14 @@ void LayerLanes::fillCombinedEnvelope(HitEnvelopeTracker& tracker, std::uint64_t
     }
 }
 
-void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse, CombinedStage combined,
-                        const BlockOutput& out) noexcept
+void LayerLanes::prepare(std::array<LayerVoice, 3>& layers, const BlockOutput& out) noexcept
 {
     const int n = out.numSamples;
-    const bool stereo = out.right != nullptr;
-
-    // The block preamble of renderTriggered, layer by layer.
-    std::array<Run, 3> runs;
-    LaneKernel::Chains chains;
+    chains = {};
     for (std::size_t k = 0; k < layers.size(); ++k)
     {
         auto& layer = layers[k];
+        runs[k] = {};
         if (!layer.active)
             continue;
         layer.beginRender();
@@ -77,8 +63,19 @@ void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse, Combine
         runs[k] = {true, layer.startOffset, layer.startOffset, false, layer.triggeredStep()};
         layer.startOffset = 0; // the offset counts once
         layer.prepareBlock();
-        chains.setLayer(static_cast<int>(k), layer.filters, layer.blockCoefficients(), layer.gain);
+        const auto glide = layer.gainGlides
+                               ? GainGlide::across(layer.glideFromGain, layer.gain, n,
+                                                   static_cast<double>(layer.envelope.sampleRate))
+                               : GainGlide::constant(layer.gain);
+        chains.setLayer(static_cast<int>(k), layer.filters, layer.blockCoefficients(), glide);
     }
+}
+
+void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse, CombinedStage combined,
+                        const BlockOutput& out) noexcept
+{
+    const int n = out.numSamples;
+    const bool stereo = out.right != nullptr;
 
     // The combined stage: over the block's first samples until its length is reached.
     const auto length = combined.envelope.lengthSamples;
@@ -92,7 +89,7 @@ void LayerLanes::render(std::array<LayerVoice, 3>& layers, bool reverse, Combine
     {
         combinedTracker.begin(combined.envelope);
         chains.setLayer(combinedLanes, combined.filters, combined.filters.blockCoefficients(),
-                        combined.gain);
+                        combined.gain, lag);
     }
     const float sign = combined.phaseInvert ? -1.0f : 1.0f;
     const int rows = combinedSamples > 0 ? n + lag : n;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "GainGlide.h"
 #include "HitEnvelope.h"
+#include "LaneKernel.h"
 #include "LayerVoice.h"
 
 #include <array>
@@ -24,14 +26,19 @@ public:
     struct CombinedStage
     {
         StereoFilterSet& filters;
-        double gain;
+        GainGlide gain;
         const HitEnvelope& envelope;
         std::uint64_t& sampleCounter;
         bool phaseInvert;
     };
 
-    /** Renders one block of the hit: the active layers as renderTriggered renders each, then
-        the combined stage over the block's first samples until its length is reached. */
+    /** The block preamble of renderTriggered for every active layer: restart requests and
+        new data are taken, and the layers that sound in the block are noted. */
+    void prepare(std::array<LayerVoice, 3>& layers, const BlockOutput& out) noexcept;
+
+    /** Renders the prepared block of the hit: the active layers as renderTriggered renders
+        each, then the combined stage over the block's first samples until its length is
+        reached. */
     void render(std::array<LayerVoice, 3>& layers, bool reverse, CombinedStage combined,
                 const BlockOutput& out) noexcept;
 
@@ -46,6 +53,19 @@ public:
     static constexpr int lag = 8;
 
 private:
+    /** A layer that sounds in this block: where it starts, and how far it has got. */
+    struct Run
+    {
+        bool sounding = false;
+        int start = 0; // the first output sample of the block it renders
+        int end = 0;   // one past the last sample rendered so far
+        bool finished = false;
+        float step = 1.0f;
+    };
+
+    std::array<Run, 3> runs;
+    LaneKernel::Chains chains;
+
     // Lanes of chains that are silent are computed and discarded.
     alignas(64) float frames[stretch * lanes]{};
     alignas(64) float envelopes[stretch * lanes]{};

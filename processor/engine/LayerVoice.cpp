@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace
@@ -41,49 +42,30 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
     if (right.size() > maxFrames)
         right.resize(maxFrames);
 
-    if (swapPending.load(std::memory_order_acquire))
+    // Get hold of the pending pair. The audio thread has either taken the previous one (none
+    // pending) or not yet (ready): then it is taken back, and this newer pair replaces it.
+    auto state = handIn.load(std::memory_order_acquire);
+    while (state != HandIn::none)
     {
-        // The audio thread has not taken the previous pair: keep the newest one waiting here.
-        // Moving into the queue frees any older waiting pair on this thread.
-        queuedLeft = std::move(left);
-        queuedRight = std::move(right);
-        queuedRestart = queuedRestart || restart;
-        queued = true;
-        return;
+        if (state == HandIn::ready)
+        {
+            if (handIn.compare_exchange_weak(state, HandIn::none, std::memory_order_acquire))
+                break;
+            continue; // state holds what was found instead
+        }
+        // The audio thread is exchanging storage at this moment: two pointer swaps.
+        std::this_thread::yield();
+        state = handIn.load(std::memory_order_acquire);
     }
 
-    // A pair still waiting here is older than this one: drop it, keeping its restart request.
-    if (queued)
-    {
-        restart = restart || queuedRestart;
-        queued = queuedRestart = false;
-        queuedLeft = {};
-        queuedRight = {};
-    }
-
-    // The pending pair is ours: the audio thread left its old current data there, freed now.
+    // The pending pair is ours: older data left there (taken back, or the audio thread's old
+    // current pair) are freed here.
     pendingLeft = std::move(left);
     pendingRight = std::move(right);
-    swapPending.store(true, std::memory_order_release);
+    handIn.store(HandIn::ready, std::memory_order_release);
 
     if (restart)
         requestRestart();
-}
-
-bool LayerVoice::handInQueued()
-{
-    if (!queued)
-        return true;
-
-    if (swapPending.load(std::memory_order_acquire))
-        return false;
-
-    auto left = std::move(queuedLeft);
-    auto right = std::move(queuedRight);
-    const bool restart = std::exchange(queuedRestart, false);
-    queued = false;
-    submitBuffers(std::move(left), std::move(right), restart);
-    return true;
 }
 
 void LayerVoice::beginRender() noexcept
@@ -95,11 +77,16 @@ void LayerVoice::beginRender() noexcept
         restartRequested.exchange(false, std::memory_order_acq_rel);
     }
 
-    if (swapPending.load(std::memory_order_acquire))
+    auto expected = HandIn::ready;
+    if (handIn.load(std::memory_order_relaxed) == HandIn::ready &&
+        handIn.compare_exchange_strong(expected, HandIn::taking, std::memory_order_acquire,
+                                       std::memory_order_relaxed))
     {
         currentLeft.swap(pendingLeft);
         currentRight.swap(pendingRight);
-        swapPending.exchange(false, std::memory_order_acq_rel);
+        handIn.store(HandIn::none, std::memory_order_release);
+        // The envelope spans the data it shapes from this block on, not the data it replaced.
+        envelope.lengthSamples = currentLength();
     }
 }
 
@@ -135,7 +122,9 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     // Lengths stay within 2^24 frames (submitBuffers), so these limits are exact as floats.
     const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
     const auto endOfLeft = static_cast<float>(currentLeft.size());
-    const DoublePair gains = broadcast(gain);
+    const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
+                                                      static_cast<double>(envelope.sampleRate))
+                                  : GainGlide::constant(gain);
     StereoChain chain(filters, coefficients);
     auto envelopeNow = envelopeTracker;
     float x = position;
@@ -157,7 +146,7 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
 
         const float l = interpolate<reverse>(left, lastLeft, point);
         const float r = stereo ? interpolate<reverse>(right, lastRight, point) : l;
-        const DoublePair y = chain.process(makePair(l, r) * gains) * broadcast(e);
+        const DoublePair y = chain.process(makePair(l, r) * broadcast(glide.at(i))) * broadcast(e);
         outLeft[i] += static_cast<float>(y[0]);
         if constexpr (stereo)
             outRight[i] += static_cast<float>(y[1]);

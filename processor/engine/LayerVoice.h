@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GainGlide.h"
 #include "HitEnvelope.h"
 #include "OnePoleFilter.h"
 
@@ -19,10 +20,13 @@ struct BlockOutput
 /** Plays one sample layer: two channels of sample data, a fractional read position, a
     pitch step, gain, a high-pass and a low-pass per channel and an envelope.
 
-    Threads: submitBuffers, handInQueued and requestRestart belong to the message thread;
-    everything else is called by the HitEngine on the audio thread (or by an offline render
-    while the host's processing is suspended). The audio thread never allocates or frees:
-    new data reach it as a pending pair whose storage it exchanges with the current pair. */
+    Threads: submitBuffers is called by one writer at a time, never from inside a render (the
+    owner of the layers' data serialises its writers: the message thread, a host thread that
+    prepares, an offline block before it renders); requestRestart from any thread but the audio
+    thread. Everything else is called by the HitEngine on the audio thread (or by an offline
+    render while the host's processing is suspended). A real-time audio thread never waits,
+    allocates or frees: new data reach it as a pending pair whose storage it exchanges with
+    the current pair. */
 class LayerVoice
 {
 public:
@@ -38,25 +42,21 @@ public:
         never end. Longer data are cut there when handed in. */
     static constexpr std::size_t maxFrames = std::size_t{1} << 24;
 
-    // --- Message thread -------------------------------------------------------------------
+    // --- Writer side (one thread at a time, outside any render) -----------------------------
 
     /** Hands new sample data to the voice; restart asks for the layer to be heard at once.
 
-        When the previous pair has not been taken by the audio thread yet, the new pair waits
-        on the message thread's side (replacing any older waiting pair) and is handed in by a
-        later submitBuffers or handInQueued once the audio thread has taken the previous one.
-        Never blocks; old data are freed here, never on the audio thread. */
+        The newest pair always wins: a pair handed in earlier that the audio thread has not
+        taken yet is taken back and replaced, so data built for old settings or an old rate
+        are never heard once newer data exist. Never blocks (at most it lets the audio thread
+        finish exchanging two pointers); old data are freed here, never on the audio thread. */
     void submitBuffers(Samples left, Samples right, bool restart);
 
-    /** Hands in a waiting pair if the audio thread has taken the previous one. Returns true
-        when nothing is left waiting. Call regularly from the message thread. */
-    bool handInQueued();
-
-    /** True while a pair waits on the message thread's side. */
-    bool hasQueuedBuffers() const noexcept { return queued; }
-
     /** True while a handed-in pair has not been taken by the audio thread yet. */
-    bool hasPendingBuffers() const noexcept { return swapPending.load(std::memory_order_acquire); }
+    bool hasPendingBuffers() const noexcept
+    {
+        return handIn.load(std::memory_order_acquire) != HandIn::none;
+    }
 
     /** Restarts the layer from its first frame at its next render (an audition when no hit
         sounds). */
@@ -154,18 +154,26 @@ public:
     bool active = false;
     StereoFilterSet filters;
     double gain = 0.0;
+    // In a block where the engine changed gain: the gain at the block's first sample, from
+    // which the gain glides to the new one (GainGlide).
+    double glideFromGain = 0.0;
+    bool gainGlides = false;
     HitEnvelope envelope;
     std::int32_t startOffset = 0;
 
 private:
+    /** Who holds the pending pair: the writer (none pending), nobody while it waits to be
+        taken (ready), or the audio thread while it exchanges storage (taking). */
+    enum class HandIn : int
+    {
+        none,
+        ready,
+        taking
+    };
+
     std::atomic<bool> restartRequested{false};
     Samples pendingLeft, currentLeft, pendingRight, currentRight;
-    std::atomic<bool> swapPending{false};
-
-    // Message-thread side: the newest pair, waiting while the previous one is still pending.
-    Samples queuedLeft, queuedRight;
-    bool queued = false;
-    bool queuedRestart = false;
+    std::atomic<HandIn> handIn{HandIn::none};
 
     // Per-block state computed by prepareBlock.
     StereoFilterSet::BlockCoefficients coefficients;

@@ -62,6 +62,8 @@ struct Situation
     bool stereo = true;
     bool audition = false; // a restart of layer 1 instead of notes
     int frames = 24000;
+    std::function<void(EngineSettings&)> change = nullptr; // applied from changeAt on
+    int changeAt = 0;
 };
 
 std::vector<Situation> situations()
@@ -131,6 +133,20 @@ std::vector<Situation> situations()
          false,
          3000},
         {"long blocks", [shaped](EngineSettings& s) { shaped(s); }, {{1000, 48, true}}, 4096},
+        {"gains glide",
+         [shaped](EngineSettings& s) { shaped(s); },
+         {{0, 60, true}},
+         300,
+         true,
+         false,
+         24000,
+         [](EngineSettings& s)
+         {
+             s.slots[0].gain = 6.0f;
+             s.slots[2].gain = -9.0f;
+             s.slots[3].gain = -4.0f;
+         },
+         1500},
     };
 }
 
@@ -154,9 +170,12 @@ std::vector<double> figuresOf(const std::vector<float>& signal)
 
 std::vector<double> render(const Situation& situation)
 {
+    // A silent block applies the settings before the render, so that gains set before it do
+    // not glide into it.
     EngineHarness harness;
     loadLayers(harness);
     situation.settings(harness.settings);
+    harness.block(16);
     if (situation.audition)
         harness.engine.layers[0].requestRestart();
 
@@ -164,6 +183,9 @@ std::vector<double> render(const Situation& situation)
     for (int start = 0; start < situation.frames; start += situation.blockSize)
     {
         const int n = std::min(situation.blockSize, situation.frames - start);
+        if (situation.change != nullptr && start >= situation.changeAt &&
+            start < situation.changeAt + situation.blockSize)
+            situation.change(harness.settings);
         juce::MidiBuffer midi;
         for (const auto& note : situation.notes)
             if (note.at >= start && note.at < start + n)

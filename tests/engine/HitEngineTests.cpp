@@ -58,7 +58,7 @@ TEST(HitEngine, MidiEventsAfterANoteOnMoveTheStartToTheBlocksFirstSample)
     juce::MidiBuffer midi = EngineHarness::noteOn(100);
     midi.addEvent(juce::MidiMessage::noteOff(1, 60), 200);
     const auto out = channel(harness.block(512, midi));
-    EXPECT_NE(out[0], 0.0f);
+    EXPECT_NE(out.at(0), 0.0f);
 }
 
 TEST(HitEngine, NoteOffsNeverShortenAHitAndVelocityZeroStartsNone)
@@ -205,7 +205,7 @@ TEST(HitEngine, TriggerHitStartsAtTheBlocksFirstSampleWhateverOffsetsAreHeld)
     harness.settings.slots[1].active = harness.settings.slots[2].active = false;
     harness.engine.triggerHit();
     const auto out = channel(harness.block(512));
-    EXPECT_NE(out[0], 0.0f);
+    EXPECT_NE(out.at(0), 0.0f);
 }
 
 // The whole chain against the formulas evaluated directly, sample by sample: interpolated
@@ -216,18 +216,19 @@ TEST(HitEngine, OneLayerMatchesTheDirectFormulasWithinTolerance)
     const auto left = sine(frames, 0.013, 0.6f);
     const auto right = sine(frames, 0.0071, 0.4f);
 
+    // Settings made before the data are loaded, so that no gain glides into the hit.
     EngineHarness harness;
-    harness.load(0, left, right);
     auto& s = harness.settings;
     s.slots[1].active = s.slots[2].active = false;
     s.slots[0] = {0.31f, 0.42f, 0.35f, 0.27f, 0.31f, 3.7f, -3.5f, true};
     s.slots[3] = {0.12f, 0.5f, 0.6f, 0.2f, 0.62f, -2.1f, 2.0f, true};
     s.reverse = true;
     s.phaseInvert = true;
+    harness.load(0, left, right);
     const auto rendered = harness.render(7000, 100, 0, 0);
     EngineHarness second;
-    second.load(0, left, right);
     second.settings = s;
+    second.load(0, left, right);
     const auto renderedRight = second.render(7000, 100, 0, 1);
 
     // The direct evaluation.
@@ -303,4 +304,92 @@ TEST(HitEngine, OneLayerMatchesTheDirectFormulasWithinTolerance)
     }
     EXPECT_GT(peak, 0.05f);
     EXPECT_LT(worst, 2e-5f * peak);
+}
+
+// Data handed in for the very block that plays the note (a host that restores a state and
+// bounces at once) are shaped as data taken earlier: the layers' envelopes and the combined
+// stage span the new data from the hit's first sample.
+TEST(HitEngine, DataTakenInTheNotesOwnBlockAreShapedFromItsFirstSample)
+{
+    for (const bool cut : {false, true})
+    {
+        EngineHarness early, late;
+        for (auto* harness : {&early, &late})
+        {
+            auto& s = harness->settings;
+            s.cut = cut;
+            s.slots[0].release = 0.4f;
+            s.slots[1].decay = 0.3f;
+            s.slots[1].sustain = 0.5f;
+            s.slots[3] = {0.1f, 0.35f, 0.4f, 0.3f, 0.45f, 0.0f, -12.0f, true};
+        }
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            auto data = sine(3000 + 1000 * layer, 0.01 + 0.003 * layer);
+            early.load(layer, data); // taken in a block before the note
+            late.engine.layers[static_cast<std::size_t>(layer)].submitBuffers(data, data, false);
+        }
+        EXPECT_EQ(late.render(12000, 512), early.render(12000, 512)) << (cut ? "cut" : "parallel");
+    }
+}
+
+// A gain that changes between two blocks moves in a straight line across the next block
+// instead of jumping at its start; a gain that holds still is applied exactly.
+TEST(HitEngine, ChangedLayerAndCombinedGainsGlideAcrossTheBlock)
+{
+    const int block = 512;
+    for (const std::size_t slot : {std::size_t{0}, std::size_t{3}})
+    {
+        EngineHarness steady, moved;
+        for (auto* harness : {&steady, &moved})
+        {
+            harness->settings.slots[1].active = harness->settings.slots[2].active = false;
+            harness->load(0, sine(40000, 0.02, 0.8f));
+            harness->block(block, EngineHarness::noteOn(0));
+            harness->block(block);
+        }
+        moved.settings.slots[slot].gain = -12.0f;
+        const auto referenceBlock = steady.block(block);
+        const auto changedBlock = moved.block(block);
+        const float* reference = referenceBlock.getReadPointer(0);
+        const float* changed = changedBlock.getReadPointer(0);
+
+        // The gain the changed block received, read where the reference is loud enough.
+        const double target = std::pow(10.0, -12.0 / 20.0);
+        double previous = 1.0, largestStep = 0.0;
+        for (int i = 0; i < block; ++i)
+        {
+            if (std::abs(reference[i]) < 0.2f)
+                continue;
+            const double gain = changed[i] / reference[i];
+            const double expected = 1.0 + (target - 1.0) * i / block;
+            EXPECT_NEAR(gain, expected, 0.02) << "slot " << slot + 1 << ", sample " << i;
+            largestStep = std::max(largestStep, std::abs(gain - previous));
+            previous = gain;
+        }
+        EXPECT_LT(largestStep, 0.03) << "slot " << slot + 1 << ": no step of " << 1.0 - target;
+
+        // The next block holds the new gain: it glides no further.
+        moved.block(block);
+        EXPECT_FALSE(moved.engine.gainGlides || moved.engine.layers[0].gainGlides);
+    }
+}
+
+TEST(GainGlide, SpansTheBlockUpToFiftyMillisecondsAndHoldsASteadyGainExactly)
+{
+    const auto glide = GainGlide::across(1.0, 0.5, 100, 44100.0);
+    EXPECT_EQ(glide.at(0), 1.0);
+    EXPECT_DOUBLE_EQ(glide.at(50), 0.75);
+    EXPECT_EQ(glide.at(100), 0.5);
+
+    const auto longBlock = GainGlide::across(0.0, 1.0, 1 << 20, 48000.0);
+    EXPECT_EQ(longBlock.length, 2400) << "one long block reaches its gain after 50 ms";
+    EXPECT_EQ(longBlock.at(2400), 1.0);
+    EXPECT_EQ(longBlock.at(100000), 1.0);
+
+    const double gain = 0.3163;
+    for (const auto& steady :
+         {GainGlide::across(gain, gain, 512, 44100.0), GainGlide::constant(gain)})
+        for (const int i : {0, 1, 511, 4000})
+            EXPECT_EQ(steady.at(i), gain);
 }

@@ -74,40 +74,25 @@ TEST(LayerVoice, ABufferSoundsWhileAFollowingFrameExists)
     }
 }
 
-TEST(LayerVoice, ANewPairWaitsWhileThePreviousIsPendingAndTheNewestWins)
+TEST(LayerVoice, ANewerPairReplacesOneNotYetTaken)
 {
     LayerVoice voice;
     voice.active = true;
     voice.submitBuffers(constant(10, 0.1f), constant(10, 0.1f), false);
     voice.submitBuffers(constant(20, 0.2f), constant(20, 0.2f), false);
     voice.submitBuffers(constant(30, 0.3f), constant(30, 0.3f), true);
-    EXPECT_TRUE(voice.hasQueuedBuffers());
-    EXPECT_FALSE(voice.handInQueued()) << "the audio thread has not taken the first pair yet";
+    EXPECT_TRUE(voice.hasPendingBuffers());
 
-    voice.beginRender(); // the audio thread takes the first pair
-    EXPECT_EQ(voice.currentLength(), 10u);
-    EXPECT_EQ(voice.position, -1.0f) << "the waiting pair's restart is not applied to older data";
+    voice.beginRender(); // the audio thread takes what is pending: only the newest pair
+    EXPECT_FALSE(voice.hasPendingBuffers());
+    EXPECT_EQ(voice.currentLength(), 30u) << "older pairs never reach the audio thread";
+    EXPECT_EQ(voice.position, 0.0f) << "the restart request came with it";
 
-    EXPECT_TRUE(voice.handInQueued());
-    EXPECT_FALSE(voice.hasQueuedBuffers());
-    voice.beginRender();
-    EXPECT_EQ(voice.currentLength(), 30u) << "the newest pair, not the middle one";
-    EXPECT_EQ(voice.position, 0.0f) << "its restart request travelled with it";
-}
-
-TEST(LayerVoice, AWaitingPairNeverOvertakesANewerOne)
-{
-    LayerVoice voice;
-    voice.active = true;
-    voice.submitBuffers(constant(10, 0.1f), constant(10, 0.1f), false);
-    voice.submitBuffers(constant(20, 0.2f), constant(20, 0.2f), false); // waits
-    voice.beginRender();                                                // takes the first
-    voice.submitBuffers(constant(30, 0.3f), constant(30, 0.3f), false); // goes straight in
-    EXPECT_FALSE(voice.hasQueuedBuffers()) << "the older waiting pair is dropped";
-    voice.beginRender();
-    voice.handInQueued();
-    voice.beginRender();
+    // Once taken, the next pair goes in as usual and the taken one keeps playing till then.
+    voice.submitBuffers(constant(40, 0.4f), constant(40, 0.4f), false);
     EXPECT_EQ(voice.currentLength(), 30u);
+    voice.beginRender();
+    EXPECT_EQ(voice.currentLength(), 40u);
 }
 
 TEST(LayerVoice, DataAndRestartsWaitWhileTheLayerIsInactive)
@@ -122,15 +107,13 @@ TEST(LayerVoice, DataAndRestartsWaitWhileTheLayerIsInactive)
     EXPECT_EQ(voice.currentLength(), 0u)
         << "an inactive layer is not rendered, so it swaps nothing";
     voice.submitBuffers(constant(200, 0.5f), constant(200, 0.5f), false);
-    EXPECT_TRUE(voice.hasQueuedBuffers());
+    EXPECT_TRUE(voice.hasPendingBuffers());
+    EXPECT_EQ(voice.currentLength(), 0u);
 
     harness.settings.slots[0].active = true;
     auto first = harness.block(64);
     EXPECT_GT(first.getMagnitude(0, 0, 64), 0.0f) << "the waiting restart plays as an audition";
-    EXPECT_EQ(voice.currentLength(), 100u);
-    EXPECT_TRUE(voice.handInQueued());
-    harness.block(64);
-    EXPECT_EQ(voice.currentLength(), 200u);
+    EXPECT_EQ(voice.currentLength(), 200u) << "the newest data";
 }
 
 TEST(LayerVoice, AnAuditionUsesAHeldStartOffsetInItsFirstBlockOnly)

@@ -50,21 +50,19 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
         engine.layers[layer].submitBuffers(std::vector<float>(length, 0.25f),
                                            std::vector<float>(length, -0.25f), round % 5 == 0);
         lastLength[layer] = length;
-        for (auto& voice : engine.layers)
-            voice.handInQueued();
         if (round % 13 == 0)
             engine.layers[layer].requestRestart();
         if (round % 29 == 0)
             engine.triggerHit();
     }
 
-    // Once everything waiting has been handed in and taken, every layer plays the newest data.
+    // Once everything handed in has been taken, every layer plays the newest data.
     settle = true;
     for (bool waiting = true; waiting;)
     {
         waiting = false;
         for (auto& voice : engine.layers)
-            waiting = !voice.handInQueued() || voice.hasPendingBuffers() || waiting;
+            waiting = voice.hasPendingBuffers() || waiting;
         std::this_thread::yield();
     }
     stop = true;

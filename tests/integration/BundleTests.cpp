@@ -1,6 +1,6 @@
 // The real VST3 bundle, loaded through JUCE's VST3 hosting code as a DAW loads it.
 
-#include "PluginHosting.h"
+#include "BundleSupport.h"
 #include "Vst3Factory.h"
 #include "tests/support/ExpectedParameters.h"
 #include "tests/support/JucePrinters.h"
@@ -9,38 +9,7 @@
 
 namespace
 {
-const juce::File bundle{PELLINAX_TEST_BUNDLE};
-
-std::unique_ptr<juce::AudioPluginInstance> loadBundle(double rate = 48000.0, int block = 512)
-{
-    juce::String error;
-    auto plugin = PluginHosting::load(bundle, rate, block, error);
-    EXPECT_NE(plugin, nullptr) << error;
-    return plugin;
-}
-
-/** The plug-in's own state document, taken out of the host's state. */
-std::unique_ptr<juce::XmlElement> pluginStateXml(juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation(hostState);
-    const auto component = PluginHosting::componentState(hostState);
-    return juce::AudioProcessor::getXmlFromBinary(component.getData(),
-                                                  static_cast<int>(component.getSize()));
-}
-
-void setPluginState(juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState)
-{
-    const auto hostState = PluginHosting::hostStateFor(componentState);
-    plugin.setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
-}
-
-void setPluginStateXml(juce::AudioPluginInstance& plugin, const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary(xml, block);
-    setPluginState(plugin, block);
-}
+const juce::File& bundle = testBundle();
 
 juce::String hexOfCode(const char* code)
 {
@@ -155,6 +124,60 @@ TEST(Bundle, StateRoundTripsEveryValueThePresetNameAndTheFileNames)
                         source->getParameters()[i]->getValue())
             << target->getParameters()[i]->getName(100);
     }
+}
+
+// A host that moved parameters to values between their steps (a switch at 0.3) and then
+// restores a state reads exactly the state's values afterwards, also where a restored value
+// equals the one the plug-in held before.
+TEST(Bundle, AfterARestoreTheHostReadsExactlyTheRestoredValues)
+{
+    const auto expected = expectedParameters();
+    for (const juce::int64 seed : {1, 2, 3})
+    {
+        auto plugin = loadBundle();
+        ASSERT_NE(plugin, nullptr);
+        juce::Random random(seed);
+        const auto setEveryParameterAtRandom = [&]
+        {
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                plugin->getParameters()[static_cast<int>(i)]->setValueNotifyingHost(
+                    random.nextFloat());
+            PluginHosting::pumpMessages(50);
+        };
+
+        setEveryParameterAtRandom();
+        juce::MemoryBlock saved;
+        plugin->getStateInformation(saved);
+        const auto state = juce::AudioProcessor::getXmlFromBinary(
+            PluginHosting::componentState(saved).getData(),
+            static_cast<int>(PluginHosting::componentState(saved).getSize()));
+        ASSERT_NE(state, nullptr);
+
+        setEveryParameterAtRandom();
+        plugin->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        PluginHosting::pumpMessages(100);
+
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            const auto& e = expected[i];
+            const auto* child = state->getChildByAttribute("id", e.id);
+            ASSERT_NE(child, nullptr) << e.id;
+            const auto value =
+                static_cast<float>((child->getDoubleAttribute("value") - e.min) / (e.max - e.min));
+            const float read = plugin->getParameters()[static_cast<int>(i)]->getValue();
+            if (e.step == 1.0f) // switches, "Compress" and "Reverb": exactly on a step
+                EXPECT_EQ(read, value) << e.id << ", seed " << seed;
+            else
+                EXPECT_NEAR(read, value, 1e-6f) << e.id << ", seed " << seed;
+        }
+    }
+}
+
+TEST(Bundle, TheOneProgramHasAName)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(PluginHosting::programListNames(*plugin), juce::StringArray({"Default"}));
 }
 
 TEST(Bundle, GarbageAndForeignStatesChangeNothing)

@@ -108,7 +108,6 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
     {
         auto& layer = processor.engine.layers[static_cast<std::size_t>(round % 3)];
         layer.submitBuffers(sine(2000 + round % 500, 0.02), sine(2000, 0.02), round % 2 == 0);
-        layer.handInQueued();
         if (round % 7 == 0)
             layer.requestRestart();
         if (round % 11 == 0)

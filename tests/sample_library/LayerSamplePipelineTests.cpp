@@ -11,11 +11,13 @@ namespace
 struct PipelineFixture
 {
     bool inverted = false, reversed = false, cut = false;
+    double firstCutMs = 15.625, secondCutMs = 15.625;
     LayerSamplePipeline pipeline;
 
     explicit PipelineFixture(int layerIndex = 0)
         : pipeline(layerIndex, {[this] { return inverted; }, [this] { return reversed; },
-                                [this] { return cut; }})
+                                [this] { return cut; }, [this] { return firstCutMs; },
+                                [this] { return secondCutMs; }})
     {
     }
 };
@@ -111,7 +113,6 @@ TEST(LayerSamplePipeline, CutModeSplitsTheSampleIntoThreeSegments)
         PipelineFixture f(layerIndex);
         f.cut = true;
         EXPECT_EQ(f.pipeline.loadFile(folder / "long.wav", 44100.0), "");
-        f.pipeline.setCutLengths(15.625, 15.625);
         return std::make_pair(f.pipeline.buildPlaybackChannel(0).size(),
                               f.pipeline.getResampledLeft().size());
     };
@@ -126,7 +127,6 @@ TEST(LayerSamplePipeline, CutModeSplitsTheSampleIntoThreeSegments)
     PipelineFixture tiny(0);
     tiny.cut = true;
     ASSERT_EQ(tiny.pipeline.loadFile(folder / "tiny.wav", 44100.0), "");
-    tiny.pipeline.setCutLengths(15.625, 15.625);
     EXPECT_TRUE(tiny.pipeline.buildPlaybackChannel(0).empty());
 }
 

@@ -1,6 +1,7 @@
 // pellinax-render, run as its users run it: a child process with arguments, real sample
 // files in, WAV and preset files out.
 
+#include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 #include "sample_library/LayerSamplePipeline.h"
@@ -207,6 +208,89 @@ TEST_F(RendererTest, ParametersAndLayerSwitchesShapeTheHit)
     ASSERT_EQ(a.getNumSamples(), b.getNumSamples());
     for (int i = 0; i < a.getNumSamples(); ++i)
         ASSERT_NEAR(b.getSample(0, i), -a.getSample(0, i), 1e-4f) << i;
+}
+
+// In cut mode layer 1 gives the first 15.625 x 2^c ms of the hit ("Compress" at c), layer 2 the
+// next 15.625 x 2^r ms ("Reverb" at r) and layer 3 the rest, for every step of both knobs,
+// whether they are set on the command line or come from a preset.
+TEST_F(RendererTest, CutModeSegmentsFollowCompressAndReverb)
+{
+    // Layers 1 and 3 play a steady tone; layer 2's file is silent but for a click at each end
+    // (so that nothing is trimmed), and its segment shows as a gap between the other two.
+    const int frames = 44100;
+    writeMonoFile(root.getChildFile("Tones/Tone.wav"), sine(frames, 0.1), 44100.0);
+    std::vector<float> gap(static_cast<std::size_t>(frames), 0.0f);
+    gap.front() = gap.back() = 0.9f;
+    writeMonoFile(root.getChildFile("Gaps/Gap.wav"), gap, 44100.0);
+    const auto tone = root.getChildFile("Tones/Tone.wav").getFullPathName();
+
+    // Where the first segment's tone ends and the third's begins.
+    const auto edges = [](const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(file.createInputStream().release(), true));
+        juce::AudioBuffer<float> audio(2, static_cast<int>(reader->lengthInSamples));
+        reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+        const auto loud = [&](int i) { return std::abs(audio.getSample(0, i)) > 0.005f; };
+        // The gap: the first run of more quiet frames than a period of the tone holds.
+        int i = 0, lastLoud = 0;
+        for (int quietFor = 0; i < audio.getNumSamples() && quietFor < 20; ++i)
+        {
+            quietFor = loud(i) ? 0 : quietFor + 1;
+            lastLoud = loud(i) ? i : lastLoud;
+        }
+        while (i < audio.getNumSamples() && !loud(i))
+            ++i;
+        return std::make_pair(lastLoud + 1, i);
+    };
+
+    for (int compress = 0; compress <= 4; ++compress)
+    {
+        const int reverb = 4 - compress;
+        const double first = 15.625 * std::pow(2.0, compress) * 44.1;
+        const double second = 15.625 * std::pow(2.0, reverb) * 44.1;
+        const juce::String settings =
+            "Compress " + juce::String(compress) + ", Reverb " + juce::String(reverb);
+
+        // From the command line.
+        const auto fromArguments = folder / "cut.wav";
+        const auto run = render(
+            {"--layer1", tone, "--layer2", root.getChildFile("Gaps/Gap.wav").getFullPathName(),
+             "--layer3", tone, "--set", "Cut=1", "--set", "Compress=" + juce::String(compress),
+             "--set", "Reverb=" + juce::String(reverb), "--bits", "32", "-o",
+             fromArguments.getFullPathName()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        // From a preset naming the three samples.
+        AudioPluginAudioProcessor processor;
+        for (const auto& [id, value] : {std::pair<const char*, float>{"Cut", 1.0f},
+                                        {"Compress", static_cast<float>(compress)},
+                                        {"Reverb", static_cast<float>(reverb)}})
+        {
+            auto* p = processor.parameters.getParameter(id);
+            p->setValueNotifyingHost(p->convertTo0to1(value));
+        }
+        auto state = processor.parameters.copyState();
+        state.setProperty("selectedFile1", "Tone.wav", nullptr);
+        state.setProperty("selectedFile2", "Gap.wav", nullptr);
+        state.setProperty("selectedFile3", "Tone.wav", nullptr);
+        const auto preset = folder / "cut.preset";
+        ASSERT_TRUE(PresetFile::write(*state.createXml(), preset));
+        const auto fromPreset = folder / "cut-preset.wav";
+        ASSERT_EQ(
+            render({"--preset", preset.getFullPathName(), "--sample-root", root.getFullPathName(),
+                    "--bits", "32", "-o", fromPreset.getFullPathName()})
+                .exitCode,
+            0);
+
+        for (const auto& file : {fromArguments, fromPreset})
+        {
+            const auto [firstEnd, thirdStart] = edges(file);
+            EXPECT_NEAR(firstEnd, first, 44) << settings << ", " << file.getFileName();
+            EXPECT_NEAR(thirdStart, first + second, 44) << settings << ", " << file.getFileName();
+        }
+    }
 }
 
 TEST_F(RendererTest, ASeededSpinIsReproducibleAndEveryPresetLoadsBack)

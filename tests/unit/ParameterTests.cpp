@@ -52,14 +52,15 @@ TEST(Parameters, ValueTextsFollowTheirFormulas)
         const char* text;
     };
     const Case cases[] = {
-        {"Attack 1", 0.0f, "0.0ms"},       {"Attack 1", 0.5f, "69.7ms"},
-        {"Attack 1", 1.0f, "5000.0ms"},    {"Release 3", 1.0f, "5000.0ms"},
-        {"Decay 1", 0.5f, "30.6ms"},       {"Decay 1", 1.0f, "1000.0ms"},
-        {"Reverb", 0.0f, "15.6ms"},        {"Reverb", 2.0f, "62.5ms"},
-        {"Reverb", 4.0f, "250.0ms"},       {"Compress", 3.0f, "125.0ms"},
-        {"Gain 2", -24.0f, "-24.0dB"},     {"Gain 2", 0.0f, "0.0dB"},
-        {"Gain 4", 24.0f, "24.0dB"},       {"Master Gain", 10.0f, "10.00"},
-        {"Sustain 1", 0.25f, "0.2500000"},
+        // The envelope times show what the engine plays: 1001^v - 1 milliseconds.
+        {"Attack 1", 0.0f, "0.0ms"},     {"Attack 1", 0.5f, "30.6ms"},
+        {"Attack 1", 1.0f, "1000.0ms"},  {"Release 3", 1.0f, "1000.0ms"},
+        {"Release 4", 0.5f, "30.6ms"},   {"Decay 1", 0.5f, "30.6ms"},
+        {"Decay 1", 1.0f, "1000.0ms"},   {"Reverb", 0.0f, "15.6ms"},
+        {"Reverb", 2.0f, "62.5ms"},      {"Reverb", 4.0f, "250.0ms"},
+        {"Compress", 3.0f, "125.0ms"},   {"Gain 2", -24.0f, "-24.0dB"},
+        {"Gain 2", 0.0f, "0.0dB"},       {"Gain 4", 24.0f, "24.0dB"},
+        {"Master Gain", 10.0f, "10.00"}, {"Sustain 1", 0.25f, "0.2500000"},
     };
 
     AudioPluginAudioProcessor processor;
@@ -68,6 +69,40 @@ TEST(Parameters, ValueTextsFollowTheirFormulas)
         auto& p = parameter(processor, c.id);
         EXPECT_EQ(p.getText(p.convertTo0to1(c.value), 0), juce::String(c.text))
             << c.id << " at " << c.value;
+    }
+}
+
+TEST(Parameters, EnvelopeTimesReadBackFromTheirTexts)
+{
+    AudioPluginAudioProcessor processor;
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
+    const Case cases[] = {
+        {"0.0ms", 0.0f},
+        {"1000.0ms", 1.0f},
+        {"1000", 1.0f},
+        {"1s", 1.0f},
+        {"5000ms", 1.0f},
+        {"-3ms", 0.0f},
+        {"abc", 0.0f},
+        {"30.6393ms", 0.5f},
+        {" 0.5 S ", static_cast<float>(std::log(501.0) / std::log(1001.0))},
+    };
+    for (const char* id : {"Attack 1", "Decay 2", "Release 4"})
+    {
+        auto& p = parameter(processor, id);
+        for (const auto& c : cases)
+            EXPECT_NEAR(p.getValueForText(c.text), c.value, 1e-5f) << id << " " << c.text;
+
+        // What a host shows reads back as the same time.
+        for (const float v : {0.1f, 0.37f, 0.5f, 0.93f})
+        {
+            const auto text = p.getText(v, 0);
+            EXPECT_EQ(p.getText(p.getValueForText(text), 0), text) << id;
+        }
     }
 }
 
@@ -93,7 +128,7 @@ TEST(Processor, IdentityBusesAndPrograms)
     EXPECT_EQ(processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ(processor.getNumPrograms(), 1);
     EXPECT_EQ(processor.getCurrentProgram(), 0);
-    EXPECT_EQ(processor.getProgramName(0), juce::String());
+    EXPECT_EQ(processor.getProgramName(0), "Default");
     processor.setCurrentProgram(3);
     EXPECT_EQ(processor.getCurrentProgram(), 0);
     EXPECT_TRUE(processor.hasEditor());

@@ -52,6 +52,7 @@ TEST(ProcessBlock, MasterGainScalesTheOutputAndTheLevelsFollowThePeaks)
     {
         ProcessorHarness harness;
         harness.set("Master Gain", c.masterGain);
+        harness.block(16); // a steady gain from here on
         const auto out = harness.block(512, 2, true);
         const auto expectedGain = static_cast<float>(std::pow(10.0, c.decibels / 20.0));
         for (int ch = 0; ch < 2; ++ch)
@@ -122,4 +123,44 @@ TEST(ProcessBlock, ANewRateWhileAHitSoundsNeitherRestartsNorSilencesIt)
     EXPECT_EQ(harness.processor.engine.envelope.sampleRate, 48000.0f);
     EXPECT_EQ(harness.processor.engine.layers[0].filters.lowPassLeft.sampleRate, 48000.0);
     EXPECT_EQ(harness.processor.hostSampleRate.load(), 48000.0);
+}
+
+// Host automation of "Master Gain" arrives once per block: each change glides across the next
+// block instead of stepping at its start (a staircase heard as zipper noise), while a steady
+// setting is applied exactly.
+TEST(ProcessBlock, MasterGainAutomationGlidesInsteadOfStepping)
+{
+    ProcessorHarness steady, automated;
+    const int block = 1024;
+    steady.block(block, 2, true);
+    automated.block(block, 2, true);
+
+    // A ramp from 0 dB to about -6 dB over four blocks, one value per block.
+    const float values[] = {4.75f, 4.5f, 4.25f, 4.0f};
+    float previousGain = 1.0f;
+    for (const float value : values)
+    {
+        automated.set("Master Gain", value);
+        const auto reference = steady.block(block);
+        const auto out = automated.block(block);
+        const float gain = std::pow(10.0f, 0.05f * (value * 2.4f - 12.0f));
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < block; ++i)
+            {
+                const double expected =
+                    previousGain + (gain - previousGain) * static_cast<double>(i) / block;
+                const float in = reference.getSample(ch, i);
+                ASSERT_NEAR(out.getSample(ch, i), in * expected, 1e-6f * std::abs(in) + 1e-9f)
+                    << "master gain " << value << ", sample " << i;
+            }
+        }
+        previousGain = gain;
+    }
+
+    // Held still, the gain is exact again from the next block on.
+    const auto reference = steady.block(block);
+    const auto out = automated.block(block);
+    for (int i = 0; i < block; ++i)
+        ASSERT_EQ(out.getSample(0, i), reference.getSample(0, i) * previousGain) << i;
 }

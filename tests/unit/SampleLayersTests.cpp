@@ -35,6 +35,27 @@ float renderNote(AudioPluginAudioProcessor& processor)
     return buffer.getMagnitude(0, 512);
 }
 
+/** Plays a note and renders until the hit has ended (at most ten seconds). */
+void playHit(AudioPluginAudioProcessor& processor)
+{
+    renderNote(processor);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer none;
+    for (int block = 0; block < 1000 && processor.engine.isPlaying(); ++block)
+        processor.processBlock(buffer, none);
+}
+
+/** A state that names the three layers' sample files. */
+juce::MemoryBlock stateNaming(const std::array<juce::String, 3>& names)
+{
+    AudioPluginAudioProcessor source;
+    for (int n = 0; n < 3; ++n)
+        source.setSelectedFileName(n, names[static_cast<std::size_t>(n)]);
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+    return state;
+}
+
 /** A sample root inside the test's own home folder, where the processor looks by default. */
 struct SampleRootFixture : testing::Test
 {
@@ -90,28 +111,129 @@ TEST_F(SampleRootFixture, ARestoredStateIsHeardWithoutAnEditor)
 {
     sample("Kicks/Kick 1.wav");
     sample("Snares/Snare.wav");
+    const auto state = stateNaming({"Kick 1.wav", "Snare.wav", "Nowhere.wav"});
+    const auto messageThread = std::this_thread::get_id();
 
-    juce::MemoryBlock state;
+    // On the message thread the restore returns with the files loaded, and the first note
+    // plays them.
     {
-        AudioPluginAudioProcessor source;
-        source.setSelectedFileName(0, "Kick 1.wav");
-        source.setSelectedFileName(1, "Snare.wav");
-        source.setSelectedFileName(2, "Nowhere.wav");
-        source.getStateInformation(state);
+        AudioPluginAudioProcessor processor;
+        processor.prepareToPlay(44100.0, 512);
+        std::vector<int> restored;
+        processor.sampleLayers.onFileRestored = [&](int layer, const juce::File&)
+        { restored.push_back(layer); };
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+
+        EXPECT_EQ(restored, (std::vector<int>{0, 1}));
+        EXPECT_EQ(processor.sampleLayers.getLayer(0).getFile(),
+                  root.getChildFile("Kicks/Kick 1.wav"));
+        EXPECT_TRUE(processor.sampleLayers.getLayer(1).hasFile());
+        EXPECT_FALSE(processor.sampleLayers.getLayer(2).hasFile());
+        EXPECT_EQ(processor.getSelectedFileName(2), "Nowhere.wav")
+            << "kept and saved again as it was";
+        EXPECT_GT(renderNote(processor), 0.01f);
     }
 
-    AudioPluginAudioProcessor processor;
-    processor.prepareToPlay(44100.0, 512);
-    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    EXPECT_FALSE(processor.sampleLayers.getLayer(0).hasFile()) << "never on the caller's thread";
+    // From a host's thread the loading goes to the message thread, whose callbacks follow.
+    {
+        AudioPluginAudioProcessor processor;
+        std::vector<std::thread::id> callbackThreads;
+        processor.sampleLayers.onFileRestored = [&](int, const juce::File&)
+        { callbackThreads.push_back(std::this_thread::get_id()); };
+        std::thread host(
+            [&]
+            { processor.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+        host.join();
+        EXPECT_FALSE(processor.sampleLayers.getLayer(0).hasFile()) << "not on the host's thread";
 
-    ASSERT_TRUE(pumpUntil([&] { return processor.sampleLayers.getLayer(1).hasFile(); }));
-    EXPECT_EQ(processor.sampleLayers.getLayer(0).getFile(), root.getChildFile("Kicks/Kick 1.wav"));
-    EXPECT_FALSE(processor.sampleLayers.getLayer(2).hasFile());
-    EXPECT_EQ(processor.getSelectedFileName(2), "Nowhere.wav") << "kept and saved again as it was";
+        ASSERT_TRUE(pumpUntil([&] { return callbackThreads.size() == 2; }));
+        EXPECT_TRUE(processor.sampleLayers.getLayer(0).hasFile());
+        EXPECT_TRUE(processor.sampleLayers.getLayer(1).hasFile());
+        for (const auto& id : callbackThreads)
+            EXPECT_EQ(id, messageThread);
+        EXPECT_GT(renderNote(processor), 0.01f);
+    }
+}
 
-    renderNote(processor); // the engine takes the data
-    EXPECT_GT(renderNote(processor), 0.01f);
+// A host that restores and prepares on a thread of its own and bounces at once, while the
+// message thread cannot help (here it waits for that very thread): the bounce has every
+// restored layer, built for the bounce's rate, in either order.
+TEST_F(SampleRootFixture, AnOfflineBounceFromAHostThreadNeedsNoMessageThread)
+{
+    sample("Kicks/Kick.wav", 12000, 48000.0);
+    sample("Snares/Snare.wav", 9000, 44100.0);
+    sample("Claps/Clap.wav", 15000, 48000.0);
+    const auto state = stateNaming({"Kick.wav", "Snare.wav", "Clap.wav"});
+
+    for (const bool restoreFirst : {true, false})
+    {
+        for (const double rate : {48000.0, 44100.0})
+        {
+            SCOPED_TRACE((restoreFirst ? "restore, prepare at " : "prepare, restore at ") +
+                         juce::String(rate).toStdString());
+            AudioPluginAudioProcessor processor;
+            processor.prepareToPlay(rate == 48000.0 ? 44100.0 : 48000.0, 512);
+            float level = 0.0f;
+            std::thread host(
+                [&]
+                {
+                    processor.setNonRealtime(true);
+                    const auto restore = [&] {
+                        processor.setStateInformation(state.getData(),
+                                                      static_cast<int>(state.getSize()));
+                    };
+                    if (restoreFirst)
+                        restore();
+                    processor.prepareToPlay(rate, 512);
+                    if (!restoreFirst)
+                        restore();
+                    level = renderNote(processor);
+                });
+            host.join();
+
+            EXPECT_GT(level, 0.01f);
+            for (int n = 0; n < 3; ++n)
+            {
+                const auto& layer = processor.sampleLayers.getLayer(n);
+                ASSERT_TRUE(layer.hasFile()) << "layer " << n + 1;
+                EXPECT_EQ(layer.getTargetSampleRate(), rate);
+                EXPECT_EQ(processor.engine.layers[static_cast<std::size_t>(n)].currentLength(),
+                          layer.buildPlaybackChannel(0).size())
+                    << "layer " << n + 1 << " plays the data built for the bounce's rate";
+            }
+        }
+    }
+}
+
+// Cut lengths changed just before a load, on the message thread or the host's, shape the
+// data of that load: nothing is built with the lengths from before.
+TEST_F(SampleRootFixture, DataAreBuiltWithTheCutLengthsOfTheMomentWhicheverThreadSetThem)
+{
+    const auto file = sample("Kicks/Long.wav", 44100);
+    for (const bool fromHostThread : {false, true})
+    {
+        AudioPluginAudioProcessor processor;
+        setParameter(processor, "Cut", 1.0f);
+        const auto change = [&]
+        {
+            setParameter(processor, "Compress", 2.0f); // 62.5 ms
+            setParameter(processor, "Reverb", 3.0f);   // 125 ms
+        };
+        if (fromHostThread)
+            std::thread(change).join();
+        else
+            change();
+
+        for (int n = 0; n < 3; ++n)
+            ASSERT_EQ(processor.loadSample(n, file, false), "");
+        playHit(processor); // each layer takes its data when its segment begins
+
+        const auto& layer3 = processor.sampleLayers.getLayer(2);
+        const std::size_t expected[] = {2756, 8268 - 2756, layer3.getResampledLeft().size() - 8268};
+        for (std::size_t n = 0; n < 3; ++n)
+            EXPECT_EQ(processor.engine.layers[n].currentLength(), expected[n])
+                << "layer " << n + 1 << (fromHostThread ? ", host thread" : "");
+    }
 }
 
 TEST_F(SampleRootFixture, AHostThreadCutLengthChangeIsHandedOffOnTheMessageThread)
@@ -176,11 +298,17 @@ TEST_F(SampleRootFixture, ANewHostRateReloadsTheLayersAtThatRate)
     ASSERT_EQ(processor.loadSample(0, file, false), "");
     const auto at44 = processor.sampleLayers.getLayer(0).getResampledLeft().size();
 
+    // prepareToPlay returns with the layer rebuilt, on the message thread or a host's.
     processor.prepareToPlay(96000.0, 512);
-    ASSERT_TRUE(pumpUntil(
-        [&] { return processor.sampleLayers.getLayer(0).getTargetSampleRate() == 96000.0; }));
+    EXPECT_EQ(processor.sampleLayers.getLayer(0).getTargetSampleRate(), 96000.0);
     const auto at96 = processor.sampleLayers.getLayer(0).getResampledLeft().size();
     EXPECT_NEAR(static_cast<double>(at96) / static_cast<double>(at44), 96000.0 / 44100.0, 0.01);
+
+    std::thread([&] { processor.prepareToPlay(48000.0, 512); }).join();
+    EXPECT_EQ(processor.sampleLayers.getLayer(0).getTargetSampleRate(), 48000.0);
+    renderNote(processor);
+    EXPECT_EQ(processor.engine.layers[0].currentLength(),
+              processor.sampleLayers.getLayer(0).getResampledLeft().size());
 }
 
 TEST_F(SampleRootFixture, AFailedLoadKeepsTheLayerAndItsName)
@@ -192,4 +320,65 @@ TEST_F(SampleRootFixture, AFailedLoadKeepsTheLayerAndItsName)
     EXPECT_TRUE(error.contains("does not exist")) << error;
     EXPECT_EQ(processor.getSelectedFileName(0), "Kick.wav");
     EXPECT_EQ(processor.sampleLayers.getLayer(0).getFile(), good);
+}
+
+// A host thread restoring states and preparing at changing rates, an offline audio thread
+// bouncing (and so finishing due work itself) and the message thread loading files, all at
+// once: nothing is lost or torn, and once they stop every layer plays exactly the data last
+// built for it.
+TEST_F(SampleRootFixture, HostThreadsAnOfflineBlockAndTheMessageThreadShareTheLayers)
+{
+    const juce::File files[] = {sample("Kicks/Kick.wav", 6000, 48000.0),
+                                sample("Snares/Snare.wav", 9000),
+                                sample("Claps/Clap.wav", 4000, 48000.0)};
+    const juce::MemoryBlock states[] = {stateNaming({"Kick.wav", "Snare.wav", "Clap.wav"}),
+                                        stateNaming({"Clap.wav", "Kick.wav", "Snare.wav"})};
+
+    AudioPluginAudioProcessor processor;
+    processor.setNonRealtime(true);
+    std::atomic<bool> stop{false};
+    std::thread host(
+        [&]
+        {
+            for (int round = 0; !stop; ++round)
+            {
+                const auto& state = states[round % 2];
+                processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                processor.prepareToPlay(round % 3 == 0 ? 48000.0 : 44100.0, 512);
+                setParameter(processor, "Compress", static_cast<float>(round % 5));
+                setParameter(processor, "Cut", static_cast<float>(round % 4 == 0));
+            }
+        });
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, 256);
+            juce::MidiBuffer none, noteOn;
+            noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 10);
+            for (int block = 0; !stop; ++block)
+                processor.processBlock(buffer, block % 20 == 0 ? noteOn : none);
+        });
+
+    for (int round = 0; round < 300; ++round)
+    {
+        ASSERT_EQ(processor.loadSample(round % 3, files[round % 3], round % 2 == 0), "");
+        setParameter(processor, "Phase Invert " + juce::String(round % 3 + 1),
+                     static_cast<float>(round % 2));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    stop = true;
+    host.join();
+    audio.join();
+
+    setParameter(processor, "Cut", 0.0f);
+    processor.prepareToPlay(44100.0, 512); // everything still due is done before it returns
+    renderNote(processor);
+    for (int n = 0; n < 3; ++n)
+    {
+        const auto& layer = processor.sampleLayers.getLayer(n);
+        EXPECT_EQ(layer.getTargetSampleRate(), 44100.0);
+        EXPECT_EQ(processor.engine.layers[static_cast<std::size_t>(n)].currentLength(),
+                  layer.buildPlaybackChannel(0).size())
+            << "layer " << n + 1;
+    }
 }

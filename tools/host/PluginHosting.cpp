@@ -1,5 +1,8 @@
 #include "PluginHosting.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
 namespace PluginHosting
 {
 std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double sampleRate,
@@ -28,6 +31,44 @@ std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double
     if (plugin != nullptr)
         error.clear();
     return plugin;
+}
+
+juce::StringArray programListNames(juce::AudioPluginInstance& plugin)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        juce::StringArray names;
+
+        void visitVST3Client(const VST3Client& client) override
+        {
+            auto* component = client.getIComponentPtr();
+            Steinberg::Vst::IUnitInfo* units = nullptr;
+            if (component == nullptr ||
+                component->queryInterface(Steinberg::Vst::IUnitInfo::iid,
+                                          reinterpret_cast<void**>(&units)) !=
+                    Steinberg::kResultOk ||
+                units == nullptr)
+                return;
+
+            for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+            {
+                Steinberg::Vst::ProgramListInfo info{};
+                if (units->getProgramListInfo(list, info) != Steinberg::kResultOk)
+                    continue;
+                for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+                {
+                    Steinberg::Vst::String128 name{};
+                    if (units->getProgramName(info.id, program, name) == Steinberg::kResultOk)
+                        names.add(juce::String(juce::CharPointer_UTF16(
+                            reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name))));
+                }
+            }
+            units->release();
+        }
+    } visitor;
+
+    plugin.getExtensions(visitor);
+    return visitor.names;
 }
 
 juce::StringArray acceptedOutputLayouts(juce::AudioPluginInstance& plugin)

@@ -14,6 +14,11 @@ std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double
 /** The plug-in's identity, buses, accepted layouts and every parameter with its text. */
 juce::String describe(juce::AudioPluginInstance& plugin);
 
+/** The names of the programs in the plug-in's program lists, read through the VST3 unit
+    interface as the format's validator reads them (JUCE's hosting lists programs only when
+    there are several). Empty when the plug-in has no program list. */
+juce::StringArray programListNames(juce::AudioPluginInstance& plugin);
+
 /** The main output layouts the plug-in accepts, among mono, stereo and 5.1. */
 juce::StringArray acceptedOutputLayouts(juce::AudioPluginInstance& plugin);
 

@@ -82,6 +82,8 @@ void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id,
 
 void configure(AudioPluginAudioProcessor& processor, const RenderOptions& options)
 {
+    // An offline render: every block waits for the layers' data to be ready.
+    processor.setNonRealtime(true);
     processor.setRateAndBufferSizeDetails(options.sampleRate, options.blockSize);
     processor.prepareToPlay(options.sampleRate, options.blockSize);
     if (options.sampleRoot != juce::File())
