@@ -1,0 +1,98 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+/** Where everything sits in the plug-in window, in pixels. The window never changes size, so
+    every place is a fixed rectangle. The editor and its panels lay out their children from
+    these constants, and the artwork program draws the background's frames, screens and knob
+    scales from the same numbers, so the two always line up. */
+namespace EditorLayout
+{
+using Box = juce::Rectangle<int>;
+
+inline constexpr int windowWidth = 1000;
+inline constexpr int windowHeight = 820;
+
+// The editor's children, in window pixels. Index i of an array belongs to layer i + 1.
+inline const Box header{253, 19, 740, 25};
+inline const std::array<Box, 3> screens{
+    {{125, 89, 225, 141}, {389, 89, 225, 141}, {650, 89, 225, 141}}};
+inline const std::array<Box, 3> waveformViews{
+    {{123, 88, 228, 123}, {387, 88, 228, 123}, {648, 88, 228, 123}}};
+inline const std::array<Box, 4> adsrSliders{
+    {{106, 246, 249, 145}, {373, 246, 249, 145}, {641, 246, 249, 145}, {306, 659, 249, 145}}};
+inline const std::array<Box, 3> folders{
+    {{118, 420, 238, 210}, {382, 420, 238, 210}, {647, 420, 238, 210}}};
+inline const std::array<Box, 3> directoryFileViews{
+    {{118, 420, 238, 150}, {382, 420, 238, 150}, {647, 420, 238, 150}}};
+inline const std::array<Box, 2> lockButtons{{{360, 550, 17, 17}, {625, 550, 17, 17}}};
+inline const Box fourthScreen{65, 656, 225, 141};
+inline const Box finalWaveformView{63, 655, 228, 123};
+inline const Box compressReverbSliders{576, 655, 100, 155};
+inline const Box gainMeter{677, 660, 130, 30};
+inline const Box masterSlider{707, 715, 60, 100};
+inline const Box spinButton{810, 634, 140, 130};
+inline const Box handle{948, 57, 51, 321};
+
+/** The button row of a layer panel (`Screen`), in panel pixels. */
+namespace ScreenPanel
+{
+inline const Box play{0, 123, 18, 18};
+inline const Box phaseInvert{62, 123, 32, 18};
+inline const Box reverse{96, 123, 32, 18};
+inline const Box exportSample{130, 123, 32, 18};
+inline const Box active{207, 123, 18, 18};
+} // namespace ScreenPanel
+
+/** The button row of the combined stage's panel (`FourthScreen`): the middle buttons move
+    left to make room for the pitch tracking switch. */
+namespace FourthScreenPanel
+{
+inline const Box play{0, 123, 18, 18};
+inline const Box phaseInvert{42, 123, 32, 18};
+inline const Box reverse{78, 123, 32, 18};
+inline const Box exportSample{114, 123, 32, 18};
+inline const Box pitchTracking{150, 123, 32, 18};
+inline const Box active{207, 123, 18, 18};
+} // namespace FourthScreenPanel
+
+/** A slot's knob block (`ADSRSliders`): attack, decay, sustain, release on the first row,
+    filter, pitch, gain on the second; each label sits 4 pixels below its knob. */
+namespace AdsrPanel
+{
+inline const std::array<Box, 7> knobs{{{0, 0, 50, 50},
+                                       {66, 0, 50, 50},
+                                       {133, 0, 50, 50},
+                                       {199, 0, 50, 50},
+                                       {25, 75, 50, 50},
+                                       {100, 75, 50, 50},
+                                       {174, 75, 50, 50}}};
+inline const std::array<Box, 7> labels{{{0, 54, 54, 20},
+                                        {66, 54, 54, 20},
+                                        {133, 54, 54, 20},
+                                        {199, 54, 54, 20},
+                                        {25, 129, 54, 20},
+                                        {100, 129, 54, 20},
+                                        {174, 129, 54, 20}}};
+} // namespace AdsrPanel
+
+/** The cut-length panel (`CompressReverbSliders`). */
+namespace CutLengthPanel
+{
+inline const Box compressKnob{10, 0, 50, 50};
+inline const Box reverbKnob{10, 78, 50, 50};
+inline const Box compressLabel{1, 54, 70, 20};
+inline const Box reverbLabel{1, 132, 70, 20};
+inline const Box lock{72, 67, 17, 17};
+} // namespace CutLengthPanel
+
+/** The master gain panel (`MasterSlider`). */
+namespace MasterPanel
+{
+inline const Box knob{0, 0, 60, 60};
+inline const Box label{0, 72, 60, 20};
+} // namespace MasterPanel
+
+} // namespace EditorLayout

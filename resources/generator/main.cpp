@@ -1,0 +1,106 @@
+// pellinax-artwork: draws every picture the plug-in embeds and writes them as PNG files.
+//
+//   pellinax-artwork <output folder> <Roboto font folder>
+//
+// The build runs it and embeds its output; no drawn image is kept in the source tree.
+
+#include "Artwork.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <iostream>
+
+namespace
+{
+struct Picture
+{
+    const char* fileName;
+    int width, height;
+    std::function<juce::Image(const Fonts&)> draw;
+};
+
+template <typename Function>
+std::function<juce::Image(const Fonts&)> withoutFonts(Function function)
+{
+    return [function](const Fonts&) { return function(); };
+}
+
+const std::vector<Picture>& pictures()
+{
+    using namespace Artwork;
+    static const std::vector<Picture> all{
+        {"background.png", 1000, 820, background},
+        {"black_rotary_slider.png", 54, 6450, withoutFonts(blackKnobStrip)},
+        {"red_rotary_slider.png", 51, 6450, withoutFonts(redKnobStrip)},
+        {"master_rotary_slider.png", 60, 7869, withoutFonts(masterKnobStrip)},
+        {"handle.png", 52, 41151, [](const Fonts& fonts) { return leverStrip(background(fonts)); }},
+        {"led.png", 130, 600, withoutFonts(ledStrip)},
+        {"spin_button.png", 140, 260, spinButton},
+        {"lock_button.png", 17, 34, withoutFonts(lockButton)},
+        {"hold_button.png", 118, 156, holdButton},
+        {"nudge_button.png", 118, 156, nudgeButton},
+        {"play_button.png", 18, 36, withoutFonts(playButton)},
+        {"phase_flip_button.png", 32, 36, withoutFonts(phaseFlipButton)},
+        {"reverse_button.png", 32, 36, withoutFonts(reverseButton)},
+        {"folder_button.png", 32, 36, withoutFonts(folderButton)},
+        {"on_off_screen_button.png", 18, 36, withoutFonts(onOffButton)},
+        {"note_button.png", 32, 36, withoutFonts(noteButton)},
+        {"multi_button.png", 40, 50, withoutFonts(multiButton)},
+        {"cut_button.png", 40, 50, withoutFonts(cutButton)},
+        {"save_button.png", 51, 50, saveButton},
+        {"delete_button.png", 61, 72, deleteButton},
+        {"prev_button.png", 25, 50, withoutFonts(previousButton)},
+        {"next_button.png", 25, 50, withoutFonts(nextButton)},
+    };
+    return all;
+}
+
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::cerr << "usage: pellinax-artwork <output folder> <Roboto font folder>\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File output(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    const juce::File fontFolder(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
+    output.createDirectory();
+
+    try
+    {
+        const auto fonts = Fonts::load(fontFolder);
+        for (const auto& picture : pictures())
+        {
+            const auto image = picture.draw(fonts);
+            if (image.getWidth() != picture.width || image.getHeight() != picture.height)
+            {
+                std::cerr << picture.fileName << ": drawn at " << image.getWidth() << " x "
+                          << image.getHeight() << ", expected " << picture.width << " x "
+                          << picture.height << "\n";
+                return 1;
+            }
+            if (!writePng(image, output.getChildFile(picture.fileName)))
+            {
+                std::cerr << "cannot write " << picture.fileName << "\n";
+                return 1;
+            }
+        }
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

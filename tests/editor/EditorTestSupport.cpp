@@ -1,0 +1,51 @@
+#include "EditorTestSupport.h"
+
+namespace EditorTest
+{
+namespace
+{
+juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position,
+                            juce::ModifierKeys modifiers, int clicks = 1,
+                            juce::Point<float> downAt = {-1.0f, -1.0f})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &target, &target, now, downAt.x < 0.0f ? position : downAt, now, clicks,
+                            downAt.x >= 0.0f && downAt != position);
+}
+
+const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
+} // namespace
+
+void click(juce::Button& target)
+{
+    // Mouse handlers are protected in Button; a host reaches them as a Component's.
+    juce::Component& button = target;
+    const auto centre = button.getLocalBounds().getCentre().toFloat();
+    button.mouseEnter(mouseEvent(button, centre, {}));
+    button.mouseDown(mouseEvent(button, centre, leftButton));
+    button.mouseUp(mouseEvent(button, centre, {}));
+}
+
+void doubleClick(juce::Component& component)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEvent(component, centre, leftButton, 2));
+    component.mouseUp(mouseEvent(component, centre, {}, 2));
+    component.mouseDoubleClick(mouseEvent(component, centre, leftButton, 2));
+}
+
+void drag(juce::Component& component, juce::Point<float> distance)
+{
+    const auto start = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEvent(component, start, leftButton));
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto at = start + distance * (static_cast<float>(i) / steps);
+        component.mouseDrag(mouseEvent(component, at, leftButton, 1, start));
+    }
+    component.mouseUp(mouseEvent(component, start + distance, {}, 1, start));
+}
+} // namespace EditorTest

@@ -1,0 +1,144 @@
+// The plug-in's window inside the real VST3 bundle, opened through JUCE's VST3 hosting on a
+// display, as a DAW opens it. CTest runs this program on a virtual X display (Xvfb); without a
+// display every test skips.
+
+#include "PellinaxArt.h"
+#include "PluginHosting.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+namespace
+{
+const juce::File bundle{PELLINAX_TEST_BUNDLE};
+
+bool haveDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadBundle()
+{
+    juce::String error;
+    auto plugin = PluginHosting::load(bundle, 48000.0, 512, error);
+    EXPECT_NE(plugin, nullptr) << error;
+    return plugin;
+}
+
+/** Bytes the process has taken from the heap and not given back. */
+std::size_t heapInUse()
+{
+    // Small blocks live in the arenas; large ones (decoded pictures) are mapped one by one.
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/** Opens the plug-in's window at the top-left corner of the screen, as a host window. */
+std::unique_ptr<juce::AudioProcessorEditor> openWindow(juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin.createEditorIfNeeded());
+    if (editor == nullptr)
+        return nullptr;
+    editor->setTopLeftPosition(0, 0);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    PluginHosting::pumpMessages(100);
+    return editor;
+}
+
+/** The screen's pixels as the X server shows them (ImageMagick's import reads them). */
+juce::Image screenshot()
+{
+    juce::ChildProcess import;
+    if (!import.start(juce::StringArray{"import", "-window", "root", "png:-"},
+                      juce::ChildProcess::wantStdOut))
+        return {};
+    juce::MemoryOutputStream png;
+    char buffer[65536];
+    for (;;)
+    {
+        const int read = import.readProcessOutput(buffer, sizeof(buffer));
+        if (read <= 0)
+            break;
+        png.write(buffer, static_cast<std::size_t>(read));
+    }
+    import.waitForProcessToFinish(10000);
+    return juce::ImageFileFormat::loadFrom(png.getData(), png.getDataSize());
+}
+
+/** The largest difference of any colour channel between two regions of the same size. */
+int largestDifference(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int largest = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pa = a.getPixelAt(x, y);
+            const auto pb = b.getPixelAt(x, y);
+            largest = std::max({largest, std::abs(pa.getRed() - pb.getRed()),
+                                std::abs(pa.getGreen() - pb.getGreen()),
+                                std::abs(pa.getBlue() - pb.getBlue())});
+        }
+    return largest;
+}
+} // namespace
+
+TEST(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no display";
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->hasEditor());
+
+    auto editor = openWindow(*plugin);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getWidth(), 1000);
+    EXPECT_EQ(editor->getHeight(), 820);
+    EXPECT_TRUE(editor->isOnDesktop());
+    PluginHosting::pumpMessages(300);
+
+    // What the screen shows where no control lies is the plug-in's own background picture.
+    const auto screen = screenshot();
+    ASSERT_TRUE(screen.isValid()) << "ImageMagick's import could not read the screen";
+    const auto background = juce::ImageFileFormat::loadFrom(PellinaxArt::background_png,
+                                                            PellinaxArt::background_pngSize);
+    const juce::Rectangle<int> logo(0, 0, 240, 54), firstScreen(123, 88, 228, 120);
+    EXPECT_LE(largestDifference(screen, background, logo), 2);
+    EXPECT_LE(largestDifference(screen, background, firstScreen), 2);
+    EXPECT_GT(largestDifference(screen, background, {106, 246, 50, 50}), 20)
+        << "the first knob is drawn over the background";
+
+    editor.reset();
+    PluginHosting::pumpMessages(50);
+}
+
+TEST(HostedWindow, OpensAndClosesTwentyTimesWithoutGrowingTheHeap)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no display";
+    auto plugin = loadBundle();
+    ASSERT_NE(plugin, nullptr);
+
+    // The first openings decode the pictures and fonts into shared caches.
+    for (int i = 0; i < 2; ++i)
+        openWindow(*plugin).reset();
+    PluginHosting::pumpMessages(50);
+    const auto before = heapInUse();
+
+    for (int i = 0; i < 20; ++i)
+    {
+        auto editor = openWindow(*plugin);
+        ASSERT_NE(editor, nullptr) << "opening " << i;
+        PluginHosting::renderNote(*plugin, {60, 100, 0.05, 48000.0, 512});
+        editor.reset();
+        PluginHosting::pumpMessages(20);
+    }
+    PluginHosting::pumpMessages(50);
+    const auto after = heapInUse();
+    EXPECT_LT(static_cast<double>(after) - static_cast<double>(before), 512.0 * 1024.0)
+        << "heap grew from " << before << " to " << after << " bytes over 20 openings";
+}
