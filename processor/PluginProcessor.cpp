@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "DataLocations.h"
+#include "MasterGain.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 #include "engine/GainGlide.h"
@@ -90,8 +91,7 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
 
     // A value that is not a finite number (from a host) counts as the default, 0 dB.
     const float value = raw.masterGain->load(std::memory_order_relaxed);
-    const float decibels = (std::isfinite(value) ? value : 5.0f) * 0.1f * 24.0f - 12.0f;
-    const float gain = decibels > -100.0f ? std::pow(10.0f, 0.05f * decibels) : 0.0f;
+    const float gain = MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
 
     // A changed gain glides from the previous block's; a steady one is applied as it is.
     const auto glide = masterGainApplied

@@ -1,8 +1,11 @@
 // pellinax-render: renders Pellinax drum hits to WAV files without a host, through the
 // plug-in's own processor.
 
+#include "BlockPlayer.h"
 #include "HitRenderer.h"
+#include "MidiFileEvents.h"
 #include "RenderError.h"
+#include "RenderJob.h"
 #include "SpinRenderer.h"
 
 #include "files/InterruptCleanup.h"
@@ -13,6 +16,11 @@
 
 namespace
 {
+void warn(const juce::String& message)
+{
+    std::cerr << "pellinax-render: warning: " << message << "\n";
+}
+
 void printProgress(int done, int total)
 {
     constexpr int width = 30;
@@ -35,15 +43,27 @@ int run(const RenderOptions& options)
 
     if (options.spinCount == 0)
     {
-        AudioPluginAudioProcessor processor;
-        for (const auto& warning : HitRenderer::configure(processor, options))
-            std::cerr << "pellinax-render: warning: " << warning << "\n";
-        const auto audio = HitRenderer::renderHit(processor, options);
-        if (audio.getNumSamples() == 0)
-            std::cerr << "pellinax-render: warning: the hit is silent (are the layers empty?)\n";
-        HitRenderer::writeWav(audio, options, options.output);
+        const auto events = options.midiFile != juce::File()
+                                ? MidiFileEvents::read(options.midiFile, options.sampleRate)
+                                : BlockPlayer::singleNote(options.note);
+        juce::StringArray presetNotes; // the same for every processor made: kept once
+        const auto outcome = RenderJob::renderToWav(
+            [&options, &presetNotes]
+            {
+                auto processor = std::make_unique<AudioPluginAudioProcessor>();
+                presetNotes = HitRenderer::configure(*processor, options);
+                return processor;
+            },
+            events, options, options.output);
+
         std::cout << options.output.getFullPathName() << ": "
-                  << HitRenderer::describeHit(audio, options.sampleRate) << std::endl;
+                  << HitRenderer::describeHit(outcome.level, options.sampleRate) << std::endl;
+        if (outcome.level.frames == 0)
+            warn("the render is silent (are the layers empty?)");
+        for (const auto& warning : presetNotes)
+            warn(warning);
+        for (const auto& warning : outcome.warnings)
+            warn(warning);
         return 0;
     }
 
@@ -57,8 +77,11 @@ int run(const RenderOptions& options)
             if (terminal)
                 printProgress(done, options.spinCount);
         });
+    if (options.peakDecibels)
+        std::cout << "Every hit's true peak is at " << juce::String(*options.peakDecibels, 1)
+                  << " dBTP (within 0.025 dB below)" << std::endl;
     for (const auto& warning : spin.getWarnings())
-        std::cerr << "pellinax-render: warning: " << warning << "\n";
+        warn(warning);
     return 0;
 }
 } // namespace
