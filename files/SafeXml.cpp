@@ -11,6 +11,7 @@ struct Measure
     int markup = 0;
     int depth = 0;
     bool declaresType = false;
+    bool innerInstruction = false; // a processing instruction once the root has begun
 };
 
 /** Walks the text as the framework's parser does, counting '<' and tracking how deeply
@@ -40,7 +41,7 @@ Measure measure(const char* text, std::size_t size)
     };
 
     int depth = 0;
-    bool inTag = false, afterEquals = false;
+    bool inTag = false, afterEquals = false, rootBegun = false;
     std::size_t i = 0;
     while (i < size)
     {
@@ -52,6 +53,13 @@ Measure measure(const char* text, std::size_t size)
         }
         if (startsWith(i, "<?"))
         {
+            // Before the root element (the XML declaration) the parser skips instructions;
+            // inside an element one followed by text makes it loop for ever.
+            if (rootBegun)
+            {
+                result.innerInstruction = true;
+                return result;
+            }
             i = after(i + 2, "?>");
             continue;
         }
@@ -75,6 +83,7 @@ Measure measure(const char* text, std::size_t size)
             else
             {
                 result.depth = std::max(result.depth, ++depth);
+                rootBegun = true;
                 inTag = true;
                 afterEquals = false;
                 ++i;
@@ -152,6 +161,11 @@ std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size, cons
     if (measured.declaresType)
     {
         error = "declares a document type, which no Pellinax document does";
+        return nullptr;
+    }
+    if (measured.innerInstruction)
+    {
+        error = "holds a processing instruction (\"<?\") inside an element";
         return nullptr;
     }
     if (measured.depth > limits.maxDepth)

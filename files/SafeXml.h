@@ -11,7 +11,9 @@
     before it is parsed. Every element the parser enters begins with a '<' of the text, so the
     count of '<' bounds the parser's depth whatever the document holds; the nesting depth is
     also measured, for a message that says what is wrong. A document that declares a document
-    type is refused: its entities could make it grow or read other files. */
+    type is refused: its entities could make it grow or read other files. So is one with a
+    processing instruction inside an element, which makes the parser loop for ever when text
+    follows it; the XML declaration before the root element is fine. */
 namespace SafeXml
 {
 struct Limits

@@ -59,6 +59,10 @@ void requireSoundProcessor(AudioPluginAudioProcessor& processor)
     require(xml != nullptr, "the saved state does not read back");
     for (const auto* child : xml->getChildIterator())
     {
+        // Children of unknown parameters are kept as they came (the tree's own rule); the
+        // parameters' values must be finite numbers.
+        if (processor.parameters.getParameter(child->getStringAttribute("id")) == nullptr)
+            continue;
         const auto text = child->getStringAttribute("value");
         require(std::isfinite(text.getDoubleValue()) && !text.containsIgnoreCase("nan") &&
                     !text.containsIgnoreCase("inf"),
