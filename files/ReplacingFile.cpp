@@ -27,18 +27,18 @@ ReplacingFile::~ReplacingFile()
     forgetTemporary();
 }
 
-juce::String ReplacingFile::write(const juce::File& target, const juce::MemoryBlock& data)
+juce::String ReplacingFile::write(const juce::File& file, const juce::MemoryBlock& data)
 {
-    ReplacingFile replacing(target);
+    ReplacingFile replacing(file);
     if (replacing.getError().isNotEmpty())
         return replacing.getError();
     {
         juce::FileOutputStream out(replacing.getTemporaryFile());
         if (!out.openedOk() || !out.write(data.getData(), data.getSize()))
-            return "cannot write " + MessageText::quoted(target);
+            return "cannot write " + MessageText::quoted(file);
         out.flush();
         if (out.getStatus().failed())
-            return "cannot write " + MessageText::quoted(target) + ": " +
+            return "cannot write " + MessageText::quoted(file) + ": " +
                    out.getStatus().getErrorMessage();
     }
     return replacing.commit();

@@ -32,7 +32,7 @@ public:
     juce::String commit();
 
     /** Writes the whole file at once this way. Returns an empty string, or why not. */
-    static juce::String write(const juce::File& target, const juce::MemoryBlock& data);
+    static juce::String write(const juce::File& file, const juce::MemoryBlock& data);
 
     /** Why the target cannot be replaced, or an empty string: its folder is missing, or it is
         a folder, not a regular file, or read-only. */
