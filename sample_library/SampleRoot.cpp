@@ -34,20 +34,27 @@ juce::Array<juce::File> samplesIn(const juce::File& folder)
     return files;
 }
 
+juce::File child(const juce::File& folder, const juce::String& name)
+{
+    return juce::File(folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
 juce::File find(const juce::File& root, const juce::String& fileName)
+{
+    return findIn(folders(root), fileName);
+}
+
+juce::File findIn(const juce::Array<juce::File>& searched, const juce::String& fileName)
 {
     // The name comes from a saved state or preset: it must name a file inside a folder, never
     // a path that leads anywhere else.
     if (fileName.isEmpty() || fileName == "." || fileName == ".." || fileName.containsAnyOf("/\\"))
         return {};
 
-    for (const auto& folder : folders(root))
+    for (const auto& folder : searched)
     {
-        // Joined rather than getChildFile, which would treat a leading "~" as a home folder.
-        const juce::File candidate(folder.getFullPathName() + juce::File::getSeparatorString() +
-                                   fileName);
-        if (candidate.existsAsFile() && isSampleFile(candidate) &&
-            candidate.getFileName() == fileName)
+        const auto candidate = child(folder, fileName);
+        if (candidate.existsAsFile() && isSampleFile(candidate))
             return candidate;
     }
     return {};

@@ -98,8 +98,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         const std::type_info& type;
         R bounds;
     };
-    // Bottom to top; the browsers, folder panels, spin button, waveform views and preset bar
-    // take their places between these.
+    // Bottom to top; the waveform views and the preset bar take their places between these.
     const Place places[] = {
         {typeid(ADSRSliders), R(106, 246, 249, 145)},
         {typeid(ADSRSliders), R(373, 246, 249, 145)},
@@ -111,9 +110,16 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(Screen), R(389, 89, 225, 141)},
         {typeid(Screen), R(650, 89, 225, 141)},
         {typeid(FourthScreen), R(65, 656, 225, 141)},
+        {typeid(Folders), R(118, 420, 238, 210)},
+        {typeid(Folders), R(382, 420, 238, 210)},
+        {typeid(Folders), R(647, 420, 238, 210)},
+        {typeid(SpinButton), R(810, 634, 140, 130)},
         {typeid(Handle), R(948, 57, 51, 321)},
         {typeid(LockButton), R(360, 550, 17, 17)},
         {typeid(LockButton), R(625, 550, 17, 17)},
+        {typeid(DirectoryFileView), R(118, 420, 238, 150)},
+        {typeid(DirectoryFileView), R(382, 420, 238, 150)},
+        {typeid(DirectoryFileView), R(647, 420, 238, 150)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
     };
     ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));
