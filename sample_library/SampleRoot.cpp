@@ -22,9 +22,10 @@ juce::Array<juce::File> folders(const juce::File& root)
 
 bool isSampleFile(const juce::File& file)
 {
-    const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
+    // As the browser's filter (juce::WildcardFileFilter) matches: ignoring case everywhere, so
+    // that a "Kick.WAV" chosen in the browser is found again when a project is restored.
     const auto name = file.getFileName();
-    return name.matchesWildcard("*.wav", ignoreCase) || name.matchesWildcard("*.aif", ignoreCase);
+    return name.matchesWildcard("*.wav", true) || name.matchesWildcard("*.aif", true);
 }
 
 juce::Array<juce::File> samplesIn(const juce::File& folder)

@@ -12,7 +12,7 @@ juce::Array<juce::File> folders(const juce::File& root);
 /** The sample files directly inside a folder. */
 juce::Array<juce::File> samplesIn(const juce::File& folder);
 
-/** True for a file the browser lists: "*.wav" or "*.aif", by the system's case rule. */
+/** True for a file the browser lists: "*.wav" or "*.aif", in any case ("Kick.WAV" too). */
 bool isSampleFile(const juce::File& file);
 
 /** A layer's sample by its file name (with extension, without folder): the file of that name

@@ -246,8 +246,9 @@ void DirectoryFileView::filesDropped(const juce::StringArray& files, int, int)
     fileDragOver = false;
     repaint();
 
+    // A file chosen on the left (one lying in the root) shows no folder to copy into.
     const auto destination = fileList.getFolder();
-    if (!destination.isDirectory())
+    if (destination == juce::File() || destination.existsAsFile())
     {
         showNotice("Choose a folder on the left first: dropped samples are copied into it.");
         return;

@@ -252,28 +252,35 @@ void DirectoryView::notifySelection(int audition)
         onChange();
 }
 
-void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
-                                     bool selected)
+juce::String DirectoryView::rowText(int row) const
 {
     juce::DirectoryContentsList::FileInfo info;
     if (!contents.getFileInfo(row, info))
+        return {};
+    // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
+    if (info.isDirectory || !info.filename.containsChar('.'))
+        return info.filename;
+    return info.filename.upToLastOccurrenceOf(".", false, false);
+}
+
+void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
+                                     bool selected)
+{
+    const auto text = rowText(row);
+    if (text.isEmpty())
         return;
 
     g.fillAll(rowBackground);
     if (selected)
         g.fillAll(selectedBackground);
 
-    auto text = selected ? accent : juce::Colours::white;
+    auto colour = selected ? accent : juce::Colours::white;
     if (!isEnabled())
-        text = text.withMultipliedAlpha(0.55f); // a locked list shows that it follows another
+        colour = colour.withMultipliedAlpha(0.55f); // a locked list shows that it follows another
 
-    // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
-    const auto name =
-        info.isDirectory ? info.filename : info.filename.upToLastOccurrenceOf(".", false, false);
-    g.setColour(text);
+    g.setColour(colour);
     g.setFont(rowFont);
-    g.drawText(name.isNotEmpty() ? name : info.filename, 5, 0, width, height,
-               juce::Justification::centredLeft, true);
+    g.drawText(text, 5, 0, width, height, juce::Justification::centredLeft, true);
 }
 
 void DirectoryView::listBoxItemClicked(int, const juce::MouseEvent&)

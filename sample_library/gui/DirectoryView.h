@@ -56,6 +56,8 @@ public:
     int findRow(const juce::File& entry) const;
     /** True when the row lists a folder. */
     bool isFolder(int row) const;
+    /** What a row shows: a file's name without its extension, a folder's whole name. */
+    juce::String rowText(int row) const;
     /** The row whose file name (with extension) is exactly this text, or -1. */
     int findRow(const juce::String& fileName) const;
 

@@ -98,6 +98,13 @@ inline float parameterValue(AudioPluginAudioProcessor& processor, const juce::St
 /** A click on a button as the mouse makes it, through the button's own mouse handling. */
 void click(juce::Button& button);
 
+/** A click on a row of a list box, through the row's own mouse handling, as the user makes it:
+    the list box must be laid out and the row visible. */
+void clickRow(juce::ListBox& list, int row);
+
+/** A key press on a component, as the keyboard makes it. */
+void pressKey(juce::Component& component, int keyCode);
+
 /** A double click in the middle of a component, through its own mouse handling. */
 void doubleClick(juce::Component& component);
 
