@@ -329,3 +329,43 @@ TEST_F(Browser, AFailedCopyIsReportedAndLeavesNothingBehind)
     EXPECT_TRUE(browser->getNotice().startsWith("Could not copy Kick.wav")) << browser->getNotice();
     EXPECT_FALSE((root / "Kicks").exists());
 }
+
+TEST_F(Browser, RowsShowTheSelectedFileInTheAccentAndALockedListDimmed)
+{
+    sample("Kicks/A.wav");
+    sample("Kicks/B.wav");
+    auto browser = makeBrowser();
+    ASSERT_TRUE(settle(*browser));
+    openFolder(*browser, "Kicks");
+    clickRow(browser->fileList.listBox, 0);
+
+    const auto shot = snapshot(browser->fileList);
+    const auto anyPixel = [&](juce::Rectangle<int> area, auto&& test)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (test(shot.getPixelAt(x, y)))
+                    return true;
+        return false;
+    };
+    const juce::Rectangle<int> selectedRow(0, 0, 100, 15), otherRow(0, 15, 100, 15);
+    EXPECT_EQ(shot.getPixelAt(100, 1), juce::Colour(20, 20, 20)) << "the selected row's ground";
+    EXPECT_EQ(shot.getPixelAt(100, 16), juce::Colours::black);
+    EXPECT_TRUE(
+        anyPixel(selectedRow, [](juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 60; }))
+        << "the selected name in the accent blue";
+    EXPECT_TRUE(anyPixel(otherRow, [](juce::Colour c) { return c.getBrightness() > 0.9f; }))
+        << "other names in white";
+
+    const auto brightest = [](const juce::Image& image)
+    {
+        float value = 0.0f;
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                value = std::max(value, image.getPixelAt(x, y).getBrightness());
+        return value;
+    };
+    const float enabled = brightest(snapshot(browser->folderList));
+    browser->folderList.setEnabled(false);
+    EXPECT_LT(brightest(snapshot(browser->folderList)), enabled * 0.7f);
+}
