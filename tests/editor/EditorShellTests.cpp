@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 #include "tests/support/SampleFiles.h"
+#include "tests/support/ScopedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,10 @@ juce::AudioBuffer<float> block(AudioPluginAudioProcessor& processor, bool noteOn
 struct Instance : testing::Test
 {
     AudioPluginAudioProcessor processor;
-    juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("editor-samples");
+    ScopedFolder samples; // of this process alone: CTest runs tests side by side
+    juce::File folder = samples.get();
 
     void SetUp() override { processor.prepareToPlay(44100.0, 512); }
-    void TearDown() override { folder.deleteRecursively(); }
 
     void loadLayers(std::initializer_list<int> layers)
     {

@@ -70,11 +70,13 @@ std::vector<Type*> childrenOfType(juce::Component& parent)
     return found;
 }
 
-/** Runs the message loop until the condition holds, for at most two seconds. */
+/** Runs the message loop until the condition holds, for at most the given time. */
 template <typename Condition>
-bool pumpUntil(Condition&& condition)
+bool pumpUntil(Condition&& condition, int milliseconds = 2000)
 {
-    for (int i = 0; i < 200 && !condition(); ++i)
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (!condition() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }

@@ -245,10 +245,8 @@ TEST_F(Window, ALockedBrowserShowsTheFolderItFollowsAndTheLayerKeepsItsFile)
 
     // Unlocked, the browser finds its file after all.
     click(lock(1).button);
-    settle();
-    pump(600);
-    settle();
-    EXPECT_EQ(selectedFile(1), root.getChildFile("Snares/S1.wav"));
+    EXPECT_TRUE(
+        pumpUntil([&] { return selectedFile(1) == root.getChildFile("Snares/S1.wav"); }, 10000));
     EXPECT_FALSE(anyPendingBuffers());
 }
 

@@ -102,7 +102,7 @@ TEST_F(Browser, ARestoreFindsAFileThatAppearsLaterAndShowsTheFirstFolderMeanwhil
     EXPECT_TRUE(selections.empty());
 
     const auto late = sample("B/Late.wav");
-    ASSERT_TRUE(pumpUntil([&] { return !browser->isRestoring(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !browser->isRestoring(); }, 10000));
     EXPECT_EQ(browser->fileList.getSelectedFile(), late);
     EXPECT_EQ(selections, std::vector<Selection>({{0, late}}));
 }
