@@ -21,6 +21,7 @@ DirectoryView::DirectoryView(juce::TimeSliceThread& scanThread, Entries shownEnt
     rowFont.setHeight(0.8f * static_cast<float>(rowHeight));
 
     listBox.setModel(this);
+    listBox.setTitle(entries == Entries::foldersAndFiles ? "Folders" : "Samples");
     listBox.setRowHeight(rowHeight);
     listBox.setRowSelectedOnMouseDown(true);
     listBox.setColour(juce::ListBox::backgroundColourId, rowBackground);
@@ -285,9 +286,25 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
 
 void DirectoryView::listBoxItemClicked(int, const juce::MouseEvent&)
 {
+    chosenByUser();
+}
+
+void DirectoryView::chosenByUser()
+{
     if (onUserChoice)
         onUserChoice();
     notifySelection(1);
+}
+
+void DirectoryView::returnKeyPressed(int row)
+{
+    if (row >= 0)
+        chosenByUser();
+}
+
+juce::String DirectoryView::getNameForRow(int row)
+{
+    return rowText(row); // what screen readers announce
 }
 
 void DirectoryView::selectedRowsChanged(int)

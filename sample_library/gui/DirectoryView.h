@@ -16,7 +16,7 @@
     rows about, and is dropped (without callbacks) when the file disappears.
 
     Callbacks, all on the message thread:
-    - onSelect(1) then onChange() when the user clicks a row;
+    - onSelect(1) then onChange() when the user clicks a row or presses return on it;
     - onSelect(0) then onChange() for any other change of the selection (keyboard, code);
     - onUserChoice() when a click or a key press of the user chose a row (before onSelect);
     - onContentsChanged() after the rows changed (scan progress, end of a scan).
@@ -102,6 +102,8 @@ private:
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height,
                           bool selected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    void returnKeyPressed(int lastRowSelected) override;
+    juce::String getNameForRow(int row) override;
     void selectedRowsChanged(int lastRowSelected) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
 
@@ -114,6 +116,8 @@ private:
     void followSelectedEntry();
     void startScan();
     void notifySelection(int audition);
+    /** A click or the return key on a row: the user wants to hear it. */
+    void chosenByUser();
 
     const Entries entries;
     juce::WildcardFileFilter fileFilter{"*.wav, *.aif", "*", "Accept only wav and aif"};

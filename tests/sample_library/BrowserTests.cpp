@@ -153,7 +153,7 @@ TEST_F(Browser, AnEmptyNameShowsTheFirstFolderAndChoosesNoFile)
     EXPECT_TRUE(selections.empty());
 }
 
-TEST_F(Browser, AClickIsHeardAKeyMoveIsNotAndEitherEndsOnTheChosenFile)
+TEST_F(Browser, AClickOrReturnIsHeardAKeyMoveIsNotAndEitherEndsOnTheChosenFile)
 {
     const auto a = sample("Kicks/A.wav");
     const auto b = sample("Kicks/B.wav");
@@ -172,6 +172,10 @@ TEST_F(Browser, AClickIsHeardAKeyMoveIsNotAndEitherEndsOnTheChosenFile)
 
     pressKey(browser->fileList.listBox, juce::KeyPress::downKey);
     EXPECT_EQ(selections, std::vector<Selection>({{0, b}}));
+    selections.clear();
+
+    pressKey(browser->fileList.listBox, juce::KeyPress::returnKey); // heard, as a click
+    EXPECT_EQ(selections, std::vector<Selection>({{1, b}}));
 }
 
 TEST_F(Browser, TheNudgeStepsToTheNextFileWrapsAroundAndStartsWithTheFirst)
