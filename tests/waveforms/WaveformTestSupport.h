@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
 
@@ -115,4 +116,66 @@ struct SampledProcessor
 private:
     int filesWritten = 0;
 };
+
+/** The real editor on a processor with samples, and its panels and views. */
+struct EditorWithSamples : SampledProcessor
+{
+    std::unique_ptr<AudioPluginAudioProcessorEditor> editor;
+    std::vector<Screen*> screens; // the three layer panels
+    FourthScreen* fourthScreen = nullptr;
+    std::vector<WaveformView*> views;
+    FinalWaveformView* hitView = nullptr;
+
+    void openEditor()
+    {
+        editor = std::make_unique<AudioPluginAudioProcessorEditor>(processor);
+        screens.clear();
+        for (auto* screen : EditorTest::childrenOfType<Screen>(*editor))
+            if (dynamic_cast<FourthScreen*>(screen) == nullptr)
+                screens.push_back(screen);
+        fourthScreen = EditorTest::childrenOfType<FourthScreen>(*editor).at(0);
+        views = EditorTest::childrenOfType<WaveformView>(*editor);
+        hitView = EditorTest::childrenOfType<FinalWaveformView>(*editor).at(0);
+        ASSERT_EQ(screens.size(), 3u);
+        ASSERT_EQ(views.size(), 3u);
+    }
+};
+
+/** A WAV file read back: its format and its samples. */
+struct WavContents
+{
+    double sampleRate = 0.0;
+    unsigned int bits = 0;
+    int channels = 0;
+    juce::AudioBuffer<float> audio;
+};
+
+inline WavContents readWav(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    WavContents contents;
+    if (reader == nullptr)
+        return contents;
+    contents.sampleRate = reader->sampleRate;
+    contents.bits = reader->bitsPerSample;
+    contents.channels = static_cast<int>(reader->numChannels);
+    contents.audio.setSize(contents.channels, static_cast<int>(reader->lengthInSamples));
+    reader->read(&contents.audio, 0, contents.audio.getNumSamples(), 0, true, true);
+    return contents;
+}
+
+/** The largest difference between two sounds over the first's length. */
+inline float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max(largest, std::abs(a.getSample(c, i) - b.getSample(c, i)));
+    return largest;
+}
+
+/** 16-bit samples are within this of the floats they were made from. */
+inline constexpr float sixteenBitStep = 1.0f / 32768.0f;
 } // namespace WaveformTest
