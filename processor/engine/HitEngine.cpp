@@ -229,9 +229,10 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
     const bool hitSounding = playing.load(std::memory_order_acquire);
     renderLayers(out, hitSounding);
 
-    if (hitSounding)
+    if (hitSounding && sequential)
     {
-        // Layers may have taken new data in this block: the combined stage spans them.
+        // Layers may have taken new data in this block: the combined stage spans them. (In
+        // parallel mode the combined stage is rendered with the layers.)
         envelope.lengthSamples = combinedLength();
         renderCombinedStage(out);
     }
@@ -249,6 +250,19 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
 
 void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
 {
+    if (hitSounding && !sequential)
+    {
+        // The layers and the combined stage together; the combined stage spans the data the
+        // layers take in this block.
+        lanes.prepare(layers, out);
+        envelope.lengthSamples = combinedLength();
+        const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
+                                                          static_cast<double>(envelope.sampleRate))
+                                      : GainGlide::constant(gain);
+        lanes.render(layers, reverse, {filters, glide, envelope, sampleCounter, phaseInvert}, out);
+        return;
+    }
+
     bool blockFull = false;
     bool follows = false;
     int followStart = 0;

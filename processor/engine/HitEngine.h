@@ -3,6 +3,7 @@
 #include "CachedMapping.h"
 #include "EngineSettings.h"
 #include "HitEnvelope.h"
+#include "LayerLanes.h"
 #include "LayerVoice.h"
 #include "OnePoleFilter.h"
 
@@ -83,6 +84,9 @@ private:
 
     // False until the first settings arrive: the gains then start where they are set.
     bool settingsApplied = false;
+
+    // Renders the layers and the combined stage of a hit in parallel mode side by side.
+    LayerLanes lanes;
 
     struct SlotMappings
     {
