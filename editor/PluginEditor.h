@@ -6,10 +6,13 @@
 #include "GainMeter.h"
 #include "Handle.h"
 #include "MasterSlider.h"
+#include "SampleLayersPlayback.h"
 #include "Screen.h"
 
 #include "../processor/PluginProcessor.h"
 #include "../sample_library/gui/LockButton.h"
+#include "../waveforms/gui/FinalWaveformView.h"
+#include "../waveforms/gui/WaveformView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,9 +35,11 @@ public:
 private:
     void addChildrenInStackingOrder();
     void connectCallbacks();
+    ExportContext makeExportContext();
+    void showExportError(const juce::String& message);
 
     // Members in the order they are built. The marked places belong to the preset bar, the
-    // folder panels, the spin button, the sample browsers and the waveform views.
+    // folder panels, the spin button and the sample browsers.
     AudioPluginAudioProcessor& processorRef;
     juce::Image backgroundImage;
     juce::TimeSliceThread directoryThread{""};
@@ -49,8 +54,10 @@ private:
     std::array<LockButton, 2> lockButtons;
     // place of directoryFileViews (three DirectoryFileView, scanning on directoryThread)
     Handle handle;
-    // place of waveformViews (three WaveformView)
-    // place of finalWaveformView (FinalWaveformView)
+    SampleLayersPlayback layerPlayback;
+    ExportContext exportContext;
+    std::array<WaveformView, 3> waveformViews;
+    FinalWaveformView finalWaveformView;
     GainMeter gainMeter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessorEditor)

@@ -98,8 +98,8 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         const std::type_info& type;
         R bounds;
     };
-    // Bottom to top; the browsers, folder panels, spin button, waveform views and preset bar
-    // take their places between these.
+    // Bottom to top; the browsers, folder panels, spin button and preset bar take their
+    // places between these.
     const Place places[] = {
         {typeid(ADSRSliders), R(106, 246, 249, 145)},
         {typeid(ADSRSliders), R(373, 246, 249, 145)},
@@ -114,6 +114,10 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(Handle), R(948, 57, 51, 321)},
         {typeid(LockButton), R(360, 550, 17, 17)},
         {typeid(LockButton), R(625, 550, 17, 17)},
+        {typeid(WaveformView), R(123, 88, 228, 123)},
+        {typeid(WaveformView), R(387, 88, 228, 123)},
+        {typeid(WaveformView), R(648, 88, 228, 123)},
+        {typeid(FinalWaveformView), R(63, 655, 228, 123)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
     };
     ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));
