@@ -21,6 +21,18 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()}}}
     , handle(EmbeddedArt::image(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
+    , layerPlayback(p.sampleLayers)
+    , exportContext(makeExportContext())
+    , waveformViews{{WaveformView{0, layerPlayback, screens[0].exportButton, exportContext},
+                     WaveformView{1, layerPlayback, screens[1].exportButton, exportContext},
+                     WaveformView{2, layerPlayback, screens[2].exportButton, exportContext}}}
+    , finalWaveformView(layerPlayback,
+                        HitControls{{{&screens[0].activeButton, &screens[1].activeButton,
+                                      &screens[2].activeButton}},
+                                    fourthScreen.phaseInvertButton,
+                                    fourthScreen.reverseButton,
+                                    fourthScreen.exportButton},
+                        p.parameters, exportContext)
     , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight)
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
@@ -47,6 +59,27 @@ AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
     directoryThread.stopThread(1000);
     processorRef.sampleLayers.onFileRestored = nullptr;
+    processorRef.sampleLayers.onLayerHandedOff = nullptr;
+}
+
+ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
+{
+    auto& p = processorRef;
+    return {OfflineRenderTarget{
+                p, p.engine, p.hostSampleRate,
+                [&p] { p.sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit); }},
+            [&p] { return p.presetManager.getCurrentPreset(); },
+            p.presetManager.getPresetDirectory().getChildFile("Exports"),
+            [this](const juce::String& message) { showExportError(message); }};
+}
+
+void AudioPluginAudioProcessorEditor::showExportError(const juce::String& message)
+{
+    // Without a display (a headless host) there is no one to tell.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Export", message,
+                                           {}, this);
 }
 
 void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
@@ -67,7 +100,10 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
         addAndMakeVisible(lock);
     for (auto& browser : directoryFileViews)
         addAndMakeVisible(browser);
-    // (waveformViews, then header, then finalWaveformView)
+    for (auto& view : waveformViews)
+        addAndMakeVisible(view);
+    // (header)
+    addAndMakeVisible(finalWaveformView);
     addAndMakeVisible(gainMeter);
 }
 
@@ -79,6 +115,14 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
         screens[i].playButton.onClick = [this, i]
         { processorRef.engine.layers[i].requestRestart(); };
     fourthScreen.playButton.onClick = [this] { processorRef.engine.triggerHit(); };
+
+    // Every change of a layer's playback data (a load, its polarity or direction, the cut mode
+    // or lengths, a new rate), on whichever thread it happened, redraws the layer and the hit.
+    processorRef.sampleLayers.onLayerHandedOff = [this](int layer)
+    {
+        waveformViews[static_cast<std::size_t>(layer)].repaint();
+        finalWaveformView.repaint();
+    };
 
     connectSampleBrowsers();
 }
@@ -147,6 +191,9 @@ void AudioPluginAudioProcessorEditor::resized()
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
         lockButtons[i].setBounds(EditorLayout::lockButtons[i]);
     fourthScreen.setBounds(EditorLayout::fourthScreen);
+    for (std::size_t i = 0; i < waveformViews.size(); ++i)
+        waveformViews[i].setBounds(EditorLayout::waveformViews[i]);
+    finalWaveformView.setBounds(EditorLayout::finalWaveformView);
     compressReverbSliders.setBounds(EditorLayout::compressReverbSliders);
     gainMeter.setBounds(EditorLayout::gainMeter);
     masterSlider.setBounds(EditorLayout::masterSlider);

@@ -6,6 +6,7 @@
 #include "GainMeter.h"
 #include "Handle.h"
 #include "MasterSlider.h"
+#include "SampleLayersPlayback.h"
 #include "Screen.h"
 
 #include "../processor/PluginProcessor.h"
@@ -15,6 +16,8 @@
 #include "../sample_library/gui/LockButton.h"
 #include "../sample_library/gui/SampleSpin.h"
 #include "../sample_library/gui/SpinButton.h"
+#include "../waveforms/gui/FinalWaveformView.h"
+#include "../waveforms/gui/WaveformView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,8 +46,10 @@ private:
         set), or says in the browser why it could not. */
     void chooseSelectedFile(int layer, bool audition);
 
-    // Members in the order they are built. The marked places belong to the preset bar and
-    // the waveform views.
+    ExportContext makeExportContext();
+    void showExportError(const juce::String& message);
+
+    // Members in the order they are built. The marked place belongs to the preset bar.
     AudioPluginAudioProcessor& processorRef;
     juce::Image backgroundImage;
     juce::TimeSliceThread directoryThread{""};
@@ -59,8 +64,10 @@ private:
     std::array<LockButton, 2> lockButtons;
     std::array<DirectoryFileView, 3> directoryFileViews;
     Handle handle;
-    // place of waveformViews (three WaveformView)
-    // place of finalWaveformView (FinalWaveformView)
+    SampleLayersPlayback layerPlayback;
+    ExportContext exportContext;
+    std::array<WaveformView, 3> waveformViews;
+    FinalWaveformView finalWaveformView;
     GainMeter gainMeter;
 
     // The rules that tie the panels above together; they go first when the window closes.

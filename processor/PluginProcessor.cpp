@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "DataLocations.h"
+#include "MasterGain.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 #include "engine/GainGlide.h"
@@ -88,8 +89,7 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
 
-    const float decibels = raw.masterGain->load(std::memory_order_relaxed) * 0.1f * 24.0f - 12.0f;
-    const float gain = decibels > -100.0f ? std::pow(10.0f, 0.05f * decibels) : 0.0f;
+    const float gain = MasterGain::gainFor(raw.masterGain->load(std::memory_order_relaxed));
 
     // A changed gain glides from the previous block's; a steady one is applied as it is.
     const auto glide = masterGainApplied

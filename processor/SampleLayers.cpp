@@ -189,6 +189,12 @@ void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)
         triggerAsyncUpdate();
 }
 
+void SampleLayers::resendLayer(int layer)
+{
+    layersToHandOff.fetch_or(layerBit(layer));
+    finishPendingWork();
+}
+
 bool SampleLayers::finishPendingWork(std::chrono::milliseconds maxWait)
 {
     {

@@ -65,6 +65,10 @@ public:
 
     static constexpr std::chrono::milliseconds offlineWaitLimit{10000};
 
+    /** Builds a layer's (0 to 2) playback channels again and hands them to the engine without
+        restarting it, before returning. Any thread but the audio thread. */
+    void resendLayer(int layer);
+
     /** Same as finishPendingWork without a limit; for tools that drive the processor. */
     void handlePendingWork() { finishPendingWork(); }
 

@@ -133,6 +133,41 @@ void HitEngine::startOfflineRender() noexcept
     sequenceStarted = false;
 }
 
+void HitEngine::startOfflineAudition(int layer) noexcept
+{
+    noteOnPending.store(false, std::memory_order_release);
+    playing.store(false, std::memory_order_release);
+    sampleCounter = 0;
+    sequenceStarted = false;
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        auto& voice = layers[n];
+        voice.cancelRestartRequest();
+        voice.startOffset = 0;
+        voice.position = static_cast<int>(n) == layer ? 0.0f : -1.0f;
+    }
+}
+
+bool HitEngine::hasSoundingLayers() const noexcept
+{
+    if (!enabled)
+        return false;
+    for (const auto& layer : layers)
+        if (layer.active && layer.position >= 0.0f)
+            return true;
+    return false;
+}
+
+void HitEngine::endOfflineRender() noexcept
+{
+    noteOnPending.store(false, std::memory_order_release);
+    for (auto& layer : layers)
+        layer.position = -1.0f;
+    playing.store(false, std::memory_order_release);
+    sampleCounter = 0;
+    sequenceStarted = false;
+}
+
 void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcept
 {
     const int lastIndex = numSamples > 0 ? numSamples - 1 : 0;
@@ -194,9 +229,10 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
     const bool hitSounding = playing.load(std::memory_order_acquire);
     renderLayers(out, hitSounding);
 
-    if (hitSounding)
+    if (hitSounding && sequential)
     {
-        // Layers may have taken new data in this block: the combined stage spans them.
+        // Layers may have taken new data in this block: the combined stage spans them. (In
+        // parallel mode the combined stage is rendered with the layers.)
         envelope.lengthSamples = combinedLength();
         renderCombinedStage(out);
     }
@@ -214,6 +250,19 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
 
 void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
 {
+    if (hitSounding && !sequential)
+    {
+        // The layers and the combined stage together; the combined stage spans the data the
+        // layers take in this block.
+        lanes.prepare(layers, out);
+        envelope.lengthSamples = combinedLength();
+        const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
+                                                          static_cast<double>(envelope.sampleRate))
+                                      : GainGlide::constant(gain);
+        lanes.render(layers, reverse, {filters, glide, envelope, sampleCounter, phaseInvert}, out);
+        return;
+    }
+
     bool blockFull = false;
     bool follows = false;
     int followStart = 0;

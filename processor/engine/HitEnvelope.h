@@ -60,6 +60,22 @@ public:
         return v > floor ? v : floor;
     }
 
+    /** True when every later position up to until is in the current stage and the stage is
+        flat: next() then returns its last value for each of them. */
+    bool isFlatUntil(float until) const noexcept { return rate == 0.0 && until < stageEnd; }
+
+    /** Leaves the tracker as next() would after stepping on from its last position to x by
+        repeated steps of delta, in a flat stage (see isFlatUntil). */
+    void skipFlat(float x, float delta) noexcept
+    {
+        if (delta != lastDelta)
+        {
+            lastDelta = delta;
+            factor = std::exp(rate * static_cast<double>(delta));
+        }
+        lastX = x;
+    }
+
 private:
     /** Finds the stage at x and evaluates its exponential there exactly. */
     void enterStageAt(float x) noexcept;

@@ -171,6 +171,138 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     return result;
 }
 
+template <bool stereo, bool reverse>
+LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, int end,
+                                              float step) noexcept
+{
+    // The loop of renderRunWith without its filters: the same reads, the same envelope and
+    // the same position arithmetic, so the positions and values are exactly the same.
+    const float* left = currentLeft.data();
+    const float* right = currentRight.data();
+    const std::size_t lastLeft = currentLeft.size() - 1;
+    const std::size_t lastRight = currentRight.size() - 1;
+    const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
+    const auto endOfLeft = static_cast<float>(currentLeft.size());
+    auto envelopeNow = envelopeTracker;
+    float x = position;
+    RunResult result;
+
+    for (;;)
+    {
+        if (!(x < readLimit))
+        {
+            result = {i, true};
+            break;
+        }
+
+        const auto point = readPointAt(x);
+        const float e = envelopeNow.next(x);
+        const float l = interpolate<reverse>(left, lastLeft, point);
+        const float r = stereo ? interpolate<reverse>(right, lastRight, point) : l;
+        const auto at = static_cast<std::size_t>((i - target.first) * target.stride);
+        target.left[at] = l;
+        target.right[at] = r;
+        target.envelope[at] = e;
+        target.envelope[at + 1] = e;
+
+        x = step + x;
+
+        if (x >= endOfLeft)
+        {
+            result = {i + 1, true};
+            break;
+        }
+        if (++i >= end)
+        {
+            result = {i, false};
+            break;
+        }
+    }
+
+    position = x;
+    envelopeTracker = envelopeNow;
+    return result;
+}
+
+template <bool stereo, bool reverse>
+LayerVoice::RunResult LayerVoice::readWholeFrames(const ReadTarget& target, int i, int end) noexcept
+{
+    // A step of exactly 1 from a whole frame: every position is a whole frame (exact, as data
+    // stay within 2^24 frames), so each read is a frame itself, interpolated with a fraction
+    // of 0, which adds +0. The run ends where readRunWith's would: at the read limit, which
+    // comes before the end of channel 1.
+    const auto readLimit = static_cast<std::int64_t>(currentLength()) - 1;
+    const auto x0 = static_cast<std::int64_t>(position);
+    const auto available = readLimit - x0;
+    const auto wanted = static_cast<std::int64_t>(end - i);
+    const auto count = static_cast<int>(available < wanted ? available : wanted);
+    if (count <= 0)
+        return {i, available <= 0};
+
+    // The envelope: evaluated at the first position; a flat stage lasting the whole run gives
+    // every sample that value, anything else is evaluated position by position.
+    const float lastX = static_cast<float>(x0 + count - 1);
+    auto envelopeNow = envelopeTracker;
+    const float firstValue = envelopeNow.next(static_cast<float>(x0));
+    const bool flat = envelopeNow.isFlatUntil(lastX);
+
+    const float* left = currentLeft.data();
+    const float* right = stereo ? currentRight.data() : left;
+    const std::size_t lastLeft = currentLeft.size() - 1;
+    const std::size_t lastRight = stereo ? currentRight.size() - 1 : lastLeft;
+    const auto stride = static_cast<std::size_t>(target.stride);
+    float* outLeft = target.left + static_cast<std::size_t>(i - target.first) * stride;
+    float* outRight = target.right + static_cast<std::size_t>(i - target.first) * stride;
+    float* outEnvelope = target.envelope + static_cast<std::size_t>(i - target.first) * stride;
+    const auto first = static_cast<std::size_t>(x0);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
+    {
+        const std::size_t frame = first + k;
+        outLeft[k * stride] = (reverse ? left[lastLeft - frame] : left[frame]) + 0.0f;
+        outRight[k * stride] = (reverse ? right[lastRight - frame] : right[frame]) + 0.0f;
+    }
+    if (flat)
+    {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
+            outEnvelope[k * stride] = outEnvelope[k * stride + 1] = firstValue;
+        if (count > 1)
+            envelopeNow.skipFlat(lastX, 1.0f);
+    }
+    else
+    {
+        outEnvelope[0] = outEnvelope[1] = firstValue;
+        for (std::size_t k = 1; k < static_cast<std::size_t>(count); ++k)
+            outEnvelope[k * stride] = outEnvelope[k * stride + 1] =
+                envelopeNow.next(static_cast<float>(first + k));
+    }
+
+    envelopeTracker = envelopeNow;
+    position = static_cast<float>(x0 + count);
+    // Finished when the read limit came inside the stretch; reaching it exactly at the
+    // stretch's end finishes at the start of the next one, as in readRunWith.
+    const bool finished = available < wanted;
+    return {i + count, finished};
+}
+
+LayerVoice::RunResult LayerVoice::readRun(const ReadTarget& target, int start, int end, float step,
+                                          bool reverse, bool stereo) noexcept
+{
+    const bool wholeFrames = step == 1.0f && position == std::floor(position);
+    if (wholeFrames)
+    {
+        if (reverse)
+            return stereo ? readWholeFrames<true, true>(target, start, end)
+                          : readWholeFrames<false, true>(target, start, end);
+        return stereo ? readWholeFrames<true, false>(target, start, end)
+                      : readWholeFrames<false, false>(target, start, end);
+    }
+    if (reverse)
+        return stereo ? readRunWith<true, true>(target, start, end, step)
+                      : readRunWith<false, true>(target, start, end, step);
+    return stereo ? readRunWith<true, false>(target, start, end, step)
+                  : readRunWith<false, false>(target, start, end, step);
+}
+
 LayerVoice::RunResult LayerVoice::renderRun(const BlockOutput& out, int start, float step,
                                             bool reverse, bool stopPastEnd) noexcept
 {

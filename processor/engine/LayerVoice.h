@@ -62,6 +62,12 @@ public:
         sounds). */
     void requestRestart() noexcept { restartRequested.store(true, std::memory_order_release); }
 
+    /** Drops a restart request not taken yet (for an offline render of another layer). */
+    void cancelRestartRequest() noexcept
+    {
+        restartRequested.store(false, std::memory_order_release);
+    }
+
     // --- Audio thread ---------------------------------------------------------------------
 
     /** Block preamble: takes a restart request (when active) and swaps in a pending pair. */
@@ -92,6 +98,39 @@ public:
         passed the end of channel 1. Call prepareBlock first. */
     RunResult renderRun(const BlockOutput& out, int start, float step, bool reverse,
                         bool stopPastEnd) noexcept;
+
+    /** Where readRun puts the frames it reads: for output sample i of a stretch starting at
+        first, the left and right values at left[(i - first) * stride] and right[...], and the
+        envelope at envelope[(i - first) * stride] and the place after it. */
+    struct ReadTarget
+    {
+        float* left;
+        float* right;
+        float* envelope;
+        int stride;
+        int first;
+    };
+
+    /** The first half of renderRun (with stopPastEnd), for rendering the layers side by side:
+        reads both channels (interpolated, mirrored when reversed) and evaluates the envelope
+        for output samples from start until end, advancing the position and the envelope
+        exactly as renderRun does, and stops where it would stop. A one-channel output reads
+        the left channel into both. The filters, gain and output are left to the caller. */
+    RunResult readRun(const ReadTarget& target, int start, int end, float step, bool reverse,
+                      bool stereo) noexcept;
+
+    /** The block's filter coefficients, computed by prepareBlock. */
+    const StereoFilterSet::BlockCoefficients& blockCoefficients() const noexcept
+    {
+        return coefficients;
+    }
+
+    /** Ends a triggered layer that has played to its end. */
+    void finishTriggered() noexcept
+    {
+        keyRatio = 1.0f;
+        position = -1.0f;
+    }
 
     /** The step of a triggered hit: the three ratios' excesses over 1, summed, floored. */
     float triggeredStep() const noexcept;
@@ -150,4 +189,10 @@ private:
 
     template <bool stereo, bool reverse, bool stopPastEnd>
     RunResult renderRunWith(const BlockOutput& out, int start, float step) noexcept;
+
+    template <bool stereo, bool reverse>
+    RunResult readRunWith(const ReadTarget& target, int start, int end, float step) noexcept;
+
+    template <bool stereo, bool reverse>
+    RunResult readWholeFrames(const ReadTarget& target, int start, int end) noexcept;
 };

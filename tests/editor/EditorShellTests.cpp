@@ -98,7 +98,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         const std::type_info& type;
         R bounds;
     };
-    // Bottom to top; the waveform views and the preset bar take their places between these.
+    // Bottom to top; the preset bar takes its place between these.
     const Place places[] = {
         {typeid(ADSRSliders), R(106, 246, 249, 145)},
         {typeid(ADSRSliders), R(373, 246, 249, 145)},
@@ -120,6 +120,10 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(DirectoryFileView), R(118, 420, 238, 150)},
         {typeid(DirectoryFileView), R(382, 420, 238, 150)},
         {typeid(DirectoryFileView), R(647, 420, 238, 150)},
+        {typeid(WaveformView), R(123, 88, 228, 123)},
+        {typeid(WaveformView), R(387, 88, 228, 123)},
+        {typeid(WaveformView), R(648, 88, 228, 123)},
+        {typeid(FinalWaveformView), R(63, 655, 228, 123)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
     };
     ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));

@@ -9,8 +9,11 @@
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
+#include "tools/common/TruePeakMeter.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -58,6 +61,54 @@ WavInfo readWav(const juce::File& file)
     return info;
 }
 
+juce::AudioBuffer<float> readSamples(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels),
+                                   static_cast<int>(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+double truePeakDecibels(const juce::File& file)
+{
+    const auto audio = readSamples(file);
+    return 20.0 * std::log10(TruePeakMeter::of({audio.getReadPointer(0), audio.getReadPointer(1)},
+                                               audio.getNumSamples()));
+}
+
+/** The number in "... 123 samples clipped ..." of a renderer's output, or -1. */
+juce::int64 clippedCountIn(const juce::String& output)
+{
+    const auto before = output.upToFirstOccurrenceOf(" samples clipped", false, false);
+    if (before == output)
+        return -1;
+    return before.fromLastOccurrenceOf(" ", false, false).getLargeIntValue();
+}
+
+/** A preset's three layer files and its "Master Gain". */
+struct PresetContents
+{
+    juce::StringArray files;
+    float masterGain = 0.0f;
+};
+
+PresetContents readPreset(const juce::File& preset)
+{
+    AudioPluginAudioProcessor processor;
+    if (!processor.presetManager.loadPresetFile(preset))
+        return {};
+    PresetContents contents;
+    for (int n = 1; n <= 3; ++n)
+        contents.files.add(processor.parameters.state["selectedFile" + juce::String(n)].toString());
+    contents.masterGain = processor.parameters.getRawParameterValue("Master Gain")->load();
+    return contents;
+}
+
 /** A small sample root: two folders of generated one-shots. */
 struct RendererTest : testing::Test
 {
@@ -72,6 +123,14 @@ struct RendererTest : testing::Test
         writeMonoFile(root.getChildFile("Snares/Noise.wav"), decayingTone(6000, 0.2), 44100.0);
         writeSampleFile(root.getChildFile("Snares/Wide.wav"),
                         {decayingTone(7000, 0.1), decayingTone(7000, 0.13)}, 48000.0);
+        for (int n = 1; n <= 5; ++n)
+            writeMonoFile(root.getChildFile("Perc/Perc " + juce::String(n) + ".wav"),
+                          decayingTone(3000 + 500 * n, 0.01 * n), 44100.0);
+    }
+
+    juce::String file(const juce::String& relativePath) const
+    {
+        return root.getChildFile(relativePath).getFullPathName();
     }
 };
 } // namespace
@@ -311,6 +370,229 @@ TEST_F(RendererTest, HeldLayersKeepTheirSample)
     }
 }
 
+TEST_F(RendererTest, AFixedPointFileThatWouldClipSaysHowManySamplesAndThePeak)
+{
+    // +12 dB on a layer normalised to 0.5 takes the hit to about +6 dBFS.
+    const juce::StringArray hot{"--layer1", file("Kicks/Long.wav"), "--set", "Master Gain=10"};
+    const auto asFloat = folder / "float.wav";
+    auto args = hot;
+    args.addArray({"--bits", "32", "-o", asFloat.getFullPathName()});
+    const auto floatRun = render(args);
+    ASSERT_EQ(floatRun.exitCode, 0) << floatRun.output;
+    EXPECT_FALSE(floatRun.output.contains("clipped")) << "a float file keeps every value";
+
+    const auto audio = readSamples(asFloat);
+    juce::int64 beyondFullScale = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            beyondFullScale += std::abs(audio.getSample(c, i)) > 1.0f ? 1 : 0;
+    ASSERT_GT(beyondFullScale, 1000);
+    const auto peakText =
+        "(peak +" +
+        juce::String(juce::Decibels::gainToDecibels(audio.getMagnitude(0, audio.getNumSamples())),
+                     1) +
+        " dBFS";
+
+    for (const auto* bits : {"16", "24"})
+    {
+        const auto out = folder / (juce::String("fixed") + bits + ".wav");
+        args = hot;
+        args.addArray({"--bits", bits, "-o", out.getFullPathName()});
+        const auto run = render(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(clippedCountIn(run.output), beyondFullScale) << run.output;
+        EXPECT_TRUE(run.output.contains(peakText)) << run.output;
+        EXPECT_TRUE(out.existsAsFile());
+    }
+}
+
+TEST_F(RendererTest, PeakBringsEachFilesTruePeakToTheTargetThroughMasterGain)
+{
+    struct Case
+    {
+        juce::StringArray args;
+        double target;
+        bool beyondMasterGain;
+    };
+    const Case cases[] = {
+        {{"--layer1", file("Kicks/Long.wav"), "--peak", "-1"}, -1.0, false},
+        {{"--layer1", file("Snares/Wide.wav"), "--layer2", file("Kicks/Short.wav"), "--set",
+          "Master Gain=9", "--peak", "-6"},
+         -6.0,
+         false},
+        {{"--layer1", file("Snares/Noise.wav"), "--peak", "-0.1", "--bits", "24"}, -0.1, false},
+        // Gain 1 at -24 dB leaves the hit near -30 dBFS: more than Master Gain's +12 dB.
+        {{"--layer1", file("Kicks/Long.wav"), "--set", "Gain 1=-24", "--peak", "-1"}, -1.0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" ").toStdString());
+        const auto out = folder / "peaked.wav";
+        auto args = c.args;
+        args.addArray({"-o", out.getFullPathName()});
+        if (!args.contains("--bits"))
+            args.addArray({"--bits", "32"});
+        const auto run = render(args);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        const double truePeak = truePeakDecibels(out);
+        EXPECT_LE(truePeak, c.target + 1e-4);
+        EXPECT_GE(truePeak, c.target - (c.beyondMasterGain ? 1e-4 : 0.025));
+        EXPECT_TRUE(run.output.contains("true peak " + juce::String(c.target, 1) + " dBTP"))
+            << run.output;
+        EXPECT_EQ(run.output.contains("beyond \"Master Gain\"'s range"), c.beyondMasterGain)
+            << run.output;
+        EXPECT_FALSE(run.output.contains("clipped"));
+    }
+}
+
+TEST_F(RendererTest, SpinsGiveDistinctHitsAtMinusOneDbtpUnlessToldNone)
+{
+    // Three layers locked to one folder of five files: ten combinations of three.
+    const auto out = folder / "hits";
+    const auto run = render({"--spin", "11", "--seed", "5", "--sample-root", root.getFullPathName(),
+                             "--folder1", "Perc", "-o", out.getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("only 10 combinations")) << run.output;
+    EXPECT_FALSE(run.output.contains("clipped")) << run.output;
+
+    std::set<juce::String> combinations;
+    for (int hit = 1; hit <= 11; ++hit)
+    {
+        const auto name = "hit-" + juce::String(hit).paddedLeft('0', 3);
+        SCOPED_TRACE(name.toStdString());
+        auto files = readPreset(out.getChildFile(name + ".preset")).files;
+        files.sort(false);
+        EXPECT_EQ(files.size(), 3);
+        files.removeDuplicates(false);
+        EXPECT_EQ(files.size(), 3) << "the layers share a folder: three different files";
+        const bool isNew = combinations.insert(files.joinIntoString("|")).second;
+        EXPECT_EQ(isNew, hit <= 10) << "no repeat before the ten are used up";
+
+        const double truePeak = truePeakDecibels(out.getChildFile(name + ".wav"));
+        EXPECT_LE(truePeak, -1.0 + 1e-4);
+        EXPECT_GE(truePeak, -1.025);
+    }
+
+    // At the plug-in's level the presets keep their Master Gain and the files their level.
+    const auto plain = folder / "plain";
+    ASSERT_EQ(render({"--spin", "2", "--seed", "5", "--peak", "none", "--sample-root",
+                      root.getFullPathName(), "--folder1", "Perc", "-o", plain.getFullPathName()})
+                  .exitCode,
+              0);
+    EXPECT_EQ(readPreset(plain.getChildFile("hit-001.preset")).masterGain, 5.0f);
+    EXPECT_NE(readPreset(out.getChildFile("hit-001.preset")).masterGain, 5.0f);
+    EXPECT_GT(std::abs(truePeakDecibels(plain.getChildFile("hit-001.wav")) + 1.0), 0.5);
+}
+
+namespace
+{
+/** A standard MIDI file at 480 ticks a quarter: a tempo map of 120 bpm, then 90 bpm from
+    tick 1920, and note events spread over two tracks (ticks, bytes). */
+juce::File writePattern(const juce::File& file)
+{
+    juce::MidiMessageSequence tempo, drums, more;
+    tempo.addEvent(juce::MidiMessage::tempoMetaEvent(500000), 0);
+    tempo.addEvent(juce::MidiMessage::tempoMetaEvent(666667), 1920);
+    drums.addEvent(juce::MidiMessage::noteOn(10, 60, static_cast<juce::uint8>(100)), 0);
+    drums.addEvent(juce::MidiMessage::noteOff(10, 60), 240);
+    drums.addEvent(juce::MidiMessage::noteOn(10, 72, static_cast<juce::uint8>(90)), 960);
+    drums.addEvent(juce::MidiMessage::controllerEvent(10, 7, 64), 1000); // not an event in VST3
+    drums.addEvent(juce::MidiMessage::noteOn(10, 48, static_cast<juce::uint8>(127)), 2400);
+    drums.addEvent(juce::MidiMessage::noteOff(10, 48), 2500);
+    drums.addEvent(juce::MidiMessage::noteOn(10, 67, static_cast<juce::uint8>(0)), 2600);
+    more.addEvent(juce::MidiMessage::noteOn(1, 64, static_cast<juce::uint8>(80)), 1440);
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote(480);
+    for (auto* track : {&tempo, &drums, &more})
+        midi.addTrack(*track);
+    juce::FileOutputStream stream(file);
+    stream.setPosition(0);
+    stream.truncate();
+    midi.writeTo(stream, 1);
+    return file;
+}
+
+/** The pattern's events as a host delivers them, at 44.1 kHz: positions worked out by hand
+    from the tempo map (half a second a beat, then two thirds of a second). */
+std::vector<std::pair<juce::int64, juce::MidiMessage>> patternAsHostDeliversIt()
+{
+    const auto at = [](double seconds)
+    { return static_cast<juce::int64>(seconds * 44100.0 + 0.5); };
+    return {{at(0.0), juce::MidiMessage::noteOn(10, 60, static_cast<juce::uint8>(100))},
+            {at(0.25), juce::MidiMessage::noteOff(10, 60)},
+            {at(1.0), juce::MidiMessage::noteOn(10, 72, static_cast<juce::uint8>(90))},
+            {at(1.5), juce::MidiMessage::noteOn(1, 64, static_cast<juce::uint8>(80))},
+            {at(2.0 + 480.0 / 480.0 * 2.0 / 3.0),
+             juce::MidiMessage::noteOn(10, 48, static_cast<juce::uint8>(127))},
+            {at(2.0 + 580.0 / 480.0 * 2.0 / 3.0), juce::MidiMessage::noteOff(10, 48)},
+            {at(2.0 + 680.0 / 480.0 * 2.0 / 3.0),
+             juce::MidiMessage::noteOn(10, 67, static_cast<juce::uint8>(0))}};
+}
+} // namespace
+
+TEST_F(RendererTest, AMidiFilePlaysAsAHostFeedingTheSameEventsInBlocks)
+{
+    const auto pattern = writePattern(folder / "pattern.mid");
+    const int blockSize = 300;
+    const auto out = folder / "pattern.wav";
+    const auto run =
+        render({"--midi", pattern.getFullPathName(), "--layer1", file("Kicks/Short.wav"),
+                "--layer2", file("Snares/Noise.wav"), "--set", "Pitch Tracking=1", "--block",
+                juce::String(blockSize), "--bits", "32", "-o", out.getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto rendered = readSamples(out);
+
+    // The host: the plug-in prepared, its layers loaded, then block after block from time
+    // zero, each with its events, until the last hit has ended.
+    AudioPluginAudioProcessor plugin;
+    plugin.setRateAndBufferSizeDetails(44100.0, blockSize);
+    plugin.prepareToPlay(44100.0, blockSize);
+    auto* tracking = plugin.parameters.getParameter("Pitch Tracking");
+    tracking->setValueNotifyingHost(1.0f);
+    ASSERT_EQ(plugin.loadSample(0, root.getChildFile("Kicks/Short.wav"), false), "");
+    ASSERT_EQ(plugin.loadSample(1, root.getChildFile("Snares/Noise.wav"), false), "");
+    plugin.sampleLayers.handlePendingWork();
+
+    const auto events = patternAsHostDeliversIt();
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    plugin.processBlock(block, midi); // a block before playback starts
+    std::vector<float> left, right;
+    std::size_t next = 0;
+    for (juce::int64 start = 0; next < events.size() || plugin.engine.isPlaying();
+         start += blockSize)
+    {
+        midi.clear();
+        for (; next < events.size() && events[next].first < start + blockSize; ++next)
+            midi.addEvent(events[next].second, static_cast<int>(events[next].first - start));
+        block.clear();
+        plugin.processBlock(block, midi);
+        left.insert(left.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
+        right.insert(right.end(), block.getReadPointer(1), block.getReadPointer(1) + blockSize);
+    }
+    while (!left.empty() && left.back() == 0.0f && right.back() == 0.0f)
+    {
+        left.pop_back();
+        right.pop_back();
+    }
+
+    // The last hit (note 48, an octave down with tracking, so its layers last twice as long)
+    // starts at 2.667 s; the file ends where it ends.
+    ASSERT_EQ(rendered.getNumSamples(), static_cast<int>(left.size()));
+    EXPECT_GT(rendered.getNumSamples(), 117600 + 2 * 4000);
+    for (int i = 0; i < rendered.getNumSamples(); ++i)
+    {
+        ASSERT_EQ(rendered.getSample(0, i), left[static_cast<std::size_t>(i)]) << i;
+        ASSERT_EQ(rendered.getSample(1, i), right[static_cast<std::size_t>(i)]) << i;
+    }
+
+    // Every hit is there: sound right after each note-on.
+    for (const juce::int64 noteAt : {0, 44100, 66150, 117600})
+        EXPECT_GT(rendered.getMagnitude(static_cast<int>(noteAt), 200), 0.05f) << noteAt;
+}
+
 TEST_F(RendererTest, BadInputsGiveAMessageAnExitCodeAndNoFile)
 {
     const auto kick = root.getChildFile("Kicks/Long.wav").getFullPathName();
@@ -330,6 +612,18 @@ TEST_F(RendererTest, BadInputsGiveAMessageAnExitCodeAndNoFile)
         {{"--layer1", kick, "--set", "Cut=0.5", "-o", out}, 1, "takes 0 or 1"},
         {{"--layer1", kick, "--set", "Gain 1=loud", "-o", out}, 1, "needs a number"},
         {{"--layer1", kick, "--bits", "20", "-o", out}, 1, "16, 24 or 32"},
+        {{"--layer1", kick, "--peak", "3", "-o", out}, 1, "from -60 to 0 dBTP"},
+        {{"--layer1", kick, "--peak", "loud", "-o", out}, 1, "needs a number"},
+        {{"--midi", (folder / "notes.txt").getFullPathName(), "-o", out},
+         2,
+         "not a standard MIDI file"},
+        {{"--midi", (folder / "none.mid").getFullPathName(), "-o", out}, 2, "does not exist"},
+        {{"--midi", (folder / "notes.txt").getFullPathName(), "--note", "40", "-o", out},
+         1,
+         "the notes come from the MIDI file"},
+        {{"--midi", (folder / "notes.txt").getFullPathName(), "--spin", "2", "-o", out},
+         1,
+         "cannot be combined"},
         {{"--layer1", kick}, 1, "no output"},
         {{"--layer1", kick, "--frobnicate", "-o", out}, 1, "unknown option"},
         {{"--layer1", kick, "-o", (folder / "nowhere/bad.wav").getFullPathName()},

@@ -1,23 +1,69 @@
+// The starter kit measured as written, the way a mastering engineer checks a sample pack:
+// levels, loudness, starts and tails, spectra, and how each sample sounds in the plug-in.
+
+#include "BlockPlayer.h"
 #include "StarterKit.h"
 
-#include "sample_library/LayerSamplePipeline.h"
+#include "processor/PluginProcessor.h"
 #include "sample_library/SampleRoot.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/Spectrum.h"
+#include "tools/common/LoudnessMeter.h"
+#include "tools/common/TruePeakMeter.h"
+#include "tools/kit/DrumSynthesis.h"
 
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <map>
+#include <sstream>
+
 namespace
 {
-struct Measured
+double decibels(double gain)
 {
-    double seconds = 0.0, rate = 0.0, crossingsPerSecond = 0.0, dcOffset = 0.0;
-    float peak = 0.0f;
-    int channels = 0, bits = 0;
-    juce::String format;
+    return 20.0 * std::log10(gain);
+}
+
+struct KitFile
+{
+    juce::String folder, name, format;
+    double rate = 0.0;
+    int bits = 0;
+    std::vector<std::vector<float>> channels;
+
+    int frames() const { return static_cast<int>(channels.front().size()); }
+    double seconds() const { return frames() / rate; }
+    std::vector<const float*> pointers() const
+    {
+        std::vector<const float*> p;
+        for (const auto& c : channels)
+            p.push_back(c.data());
+        return p;
+    }
+    std::vector<float> mono() const
+    {
+        std::vector<float> sum(channels.front().size(), 0.0f);
+        for (const auto& c : channels)
+            for (std::size_t i = 0; i < c.size(); ++i)
+                sum[i] += c[i] / static_cast<float>(channels.size());
+        return sum;
+    }
+    /** The largest magnitude over a stretch, in seconds from the start. */
+    double peakBetween(double fromSeconds, double toSeconds) const
+    {
+        const auto first = static_cast<std::size_t>(std::max(0.0, fromSeconds * rate));
+        const auto last = static_cast<std::size_t>(std::max(0.0, toSeconds * rate));
+        double peak = 0.0;
+        for (const auto& c : channels)
+            for (std::size_t i = first; i < std::min(last, c.size()); ++i)
+                peak = std::max(peak, std::abs(static_cast<double>(c[i])));
+        return peak;
+    }
 };
 
-Measured measure(const juce::File& file)
+KitFile readKitFile(const juce::File& file)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -28,28 +74,60 @@ Measured measure(const juce::File& file)
     juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels), frames);
     reader->read(&audio, 0, frames, 0, true, true);
 
-    Measured m;
-    m.rate = reader->sampleRate;
-    m.seconds = frames / m.rate;
-    m.peak = audio.getMagnitude(0, frames);
-    m.channels = audio.getNumChannels();
-    m.bits = static_cast<int>(reader->bitsPerSample);
-    m.format = reader->getFormatName();
-    const float* x = audio.getReadPointer(0);
-    int crossings = 0;
-    double sum = 0.0;
-    for (int i = 1; i < frames; ++i)
+    KitFile kit{file.getParentDirectory().getFileName(),
+                file.getFileName(),
+                reader->getFormatName(),
+                reader->sampleRate,
+                static_cast<int>(reader->bitsPerSample),
+                {}};
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        kit.channels.emplace_back(audio.getReadPointer(c), audio.getReadPointer(c) + frames);
+    return kit;
+}
+
+/** The peak of the sample played alone by the plug-in at its default settings: loaded into
+    layer 1 at 44.1 kHz, one note. */
+double renderedPeak(const juce::File& file)
+{
+    AudioPluginAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails(44100.0, 512);
+    processor.prepareToPlay(44100.0, 512);
+    if (processor.loadSample(0, file, false).isNotEmpty())
+        return 0.0;
+    float peak = 0.0f;
+    BlockPlayer::play(processor, BlockPlayer::singleNote(60), 512,
+                      [&peak](const float* const* channels, int n)
+                      {
+                          for (int c = 0; c < 2; ++c)
+                              for (int i = 0; i < n; ++i)
+                                  peak = std::max(peak, std::abs(channels[c][i]));
+                      });
+    return peak;
+}
+
+/** Partials standing at least 10 dB above the median of the spectrum within 1 kHz around
+    them, between 4 and 16 kHz: the lines of a metallic sound, which noise does not have. */
+int countPartials(const Spectrum::PowerSpectrum& spectrum)
+{
+    int partials = 0;
+    const auto first = spectrum.binOf(4000.0), last = spectrum.binOf(16000.0);
+    const auto span = spectrum.binOf(1000.0);
+    for (std::size_t k = first; k <= last; ++k)
     {
-        crossings += (x[i - 1] < 0.0f) != (x[i] < 0.0f) ? 1 : 0;
-        sum += x[i];
+        const auto& p = spectrum.power;
+        if (!(p[k] > p[k - 1] && p[k] > p[k + 1] && p[k] > p[k - 2] && p[k] > p[k + 2]))
+            continue;
+        std::vector<double> around(p.begin() + static_cast<std::ptrdiff_t>(k - span),
+                                   p.begin() + static_cast<std::ptrdiff_t>(k + span));
+        std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(span),
+                         around.end());
+        partials += p[k] > 10.0 * around[span] ? 1 : 0;
     }
-    m.crossingsPerSecond = crossings / m.seconds;
-    m.dcOffset = sum / frames;
-    return m;
+    return partials;
 }
 } // namespace
 
-TEST(StarterKit, InstallsAKitOfUsableOneShotsIntoAnEmptySampleRoot)
+TEST(StarterKit, EveryFileIsReadyToUseAndSoundsInThePlugIn)
 {
     ScopedFolder folder;
     const auto root = folder / "Samples";
@@ -62,51 +140,119 @@ TEST(StarterKit, InstallsAKitOfUsableOneShotsIntoAnEmptySampleRoot)
     EXPECT_EQ(folders,
               juce::StringArray({"Claps", "Hats", "Kicks", "Snares", "Toms", "Transients"}));
 
+    std::ostringstream table;
+    table << std::fixed << std::setprecision(1)
+          << "file                              s     TP   LUFS  start  tail  file/eng  extra\n";
     int files = 0, aiff = 0, at48k = 0;
-    LayerSamplePipeline pipeline(
-        0, {[] { return false; }, [] { return false; }, [] { return false; }});
+    std::map<juce::String, std::pair<double, double>> loudnessRange;
     for (const auto& sampleFolder : SampleRoot::folders(root))
     {
+        const auto kind = sampleFolder.getFileName();
+        int inFolder = 0;
         for (const auto& file : SampleRoot::samplesIn(sampleFolder))
         {
             SCOPED_TRACE(file.getFullPathName().toStdString());
             ++files;
-            const auto m = measure(file);
-            aiff += m.format.containsIgnoreCase("AIFF") ? 1 : 0;
-            at48k += m.rate == 48000.0 ? 1 : 0;
-            EXPECT_NEAR(juce::Decibels::gainToDecibels(m.peak), -1.0f, 0.1f);
-            EXPECT_LT(std::abs(m.dcOffset), 0.02);
-            EXPECT_EQ(pipeline.loadFile(file, 44100.0), "") << "the plug-in takes it";
+            ++inFolder;
+            const auto kit = readKitFile(file);
+            ASSERT_FALSE(kit.channels.empty()) << "readable";
+            aiff += kit.format.containsIgnoreCase("AIFF") ? 1 : 0;
+            at48k += kit.rate == 48000.0 ? 1 : 0;
 
-            // Each kind where a producer expects it: low and long kicks and toms, bright and
-            // short hats, very short transients.
-            const auto kind = sampleFolder.getFileName();
-            if (kind == "Kicks" || kind == "Toms")
-            {
-                EXPECT_LT(m.crossingsPerSecond, 600.0);
-                EXPECT_GT(m.seconds, 0.2);
-                EXPECT_LT(m.seconds, 3.0);
-            }
+            // Level: no true peak above -1 dBTP; loudness (a mono file counted as it sounds
+            // centred in stereo) matched within the folder.
+            const auto pointers = kit.pointers();
+            const double peak = TruePeakMeter::of(pointers, kit.frames());
+            const double samplePeak = kit.peakBetween(0.0, kit.seconds());
+            auto measured = pointers;
+            if (measured.size() == 1)
+                measured.push_back(measured.front());
+            const double loudness = LoudnessMeter::integrated(measured, kit.frames(), kit.rate);
+            EXPECT_LE(decibels(peak), -1.0);
+            auto& range = loudnessRange.try_emplace(kind, loudness, loudness).first->second;
+            range = {std::min(range.first, loudness), std::max(range.second, loudness)};
+
+            // The start rises out of silence; the tail has died away 60 dB before the final
+            // fade (the last 5 ms).
+            const double start = kit.peakBetween(0.0, 0.0001) / samplePeak;
+            EXPECT_LE(std::abs(kit.channels.front().front()), 1e-5f) << "starts at zero";
+            EXPECT_LE(decibels(start), -6.0) << "no step out of silence";
+            const double tail =
+                kit.peakBetween(kit.seconds() - 0.015, kit.seconds() - 0.005) / samplePeak;
+            EXPECT_LE(decibels(tail), -60.0) << "the tail has decayed before its end";
+            EXPECT_EQ(kit.channels.front().back(), 0.0f);
+
+            // In the plug-in, at its default settings, it sounds about as loud as its file:
+            // its load fade does not swallow it.
+            const double engine = renderedPeak(file);
+            EXPECT_NEAR(decibels(engine), decibels(samplePeak), 6.0);
+
+            table << std::left << std::setw(32) << (kind + "/" + kit.name).toStdString()
+                  << std::right << std::setw(5) << kit.seconds() << std::setw(7) << decibels(peak)
+                  << std::setw(7) << loudness << std::setw(7) << decibels(start) << std::setw(6)
+                  << decibels(tail) << std::setw(6) << decibels(samplePeak) << "/" << std::setw(5)
+                  << decibels(engine);
+
+            const auto mono = kit.mono();
             if (kind == "Hats")
             {
-                EXPECT_GT(m.crossingsPerSecond, 5000.0);
+                const auto spectrum = Spectrum::welch(mono, kit.rate, 4096);
+                const double centroid = spectrum.centroid();
+                const int partials = countPartials(spectrum);
+                EXPECT_GE(centroid, 7000.0);
+                EXPECT_LE(centroid, 9000.0);
+                EXPECT_GE(partials, 8) << "metallic partials, not filtered noise";
+                table << "  centroid " << std::setprecision(0) << centroid << " Hz, " << partials
+                      << " partials" << std::setprecision(1);
             }
-            if (kind == "Snares" || kind == "Claps")
+            if (kind == "Toms")
             {
-                EXPECT_GT(m.crossingsPerSecond, 1000.0);
-                EXPECT_LT(m.seconds, 1.5);
+                // The membrane's second mode, 1.59 times the fundamental, 10-20 dB down.
+                const auto spectrum = Spectrum::ofWhole(mono, kit.rate);
+                const auto fundamental = spectrum.peakBetween(40.0, 400.0);
+                const double f0 = spectrum.frequencyOf(fundamental);
+                const auto second = spectrum.peakBetween(1.45 * f0, 1.75 * f0);
+                const double modeDb =
+                    10.0 * std::log10(spectrum.power[second] / spectrum.power[fundamental]);
+                EXPECT_GE(modeDb, -20.0);
+                EXPECT_LE(modeDb, -10.0);
+
+                // The stick: above 1.5 kHz a strong first few milliseconds, little after.
+                auto high = DrumSynthesis::Biquad::highPass(1500.0, 0.7, kit.rate);
+                double early = 0.0, late = 0.0;
+                for (std::size_t i = 0; i < mono.size(); ++i)
+                {
+                    const double y = std::abs(high.process(mono[i]));
+                    const double t = static_cast<double>(i) / kit.rate;
+                    if (t < 0.01)
+                        early = std::max(early, y);
+                    else if (t >= 0.06)
+                        late = std::max(late, y);
+                }
+                EXPECT_GE(decibels(early / samplePeak), -20.0) << "a stick attack";
+                EXPECT_LE(decibels(late / early), -15.0) << "the stick is an attack";
+                table << "  f0 " << std::setprecision(0) << f0 << " Hz, second mode "
+                      << std::setprecision(1) << modeDb << " dB, stick "
+                      << decibels(early / samplePeak) << " dB";
             }
-            if (kind == "Transients")
-            {
-                EXPECT_LT(m.seconds, 0.1);
-            }
+            table << "\n";
         }
+        EXPECT_GE(inFolder, 6) << kind;
+    }
+
+    for (const auto& [kind, range] : loudnessRange)
+    {
+        EXPECT_LE(range.second - range.first, 3.0) << kind << ": loudness spread";
+        table << kind << ": loudness " << range.first << " to " << range.second << " LUFS\n";
     }
     EXPECT_EQ(files, static_cast<int>(StarterKit::samples().size()));
-    EXPECT_GE(files, 24);
+    EXPECT_GE(files, 48);
     EXPECT_GE(aiff, 3) << "some AIFF";
     EXPECT_GE(at48k, 5) << "some at 48 kHz";
     EXPECT_GT(files - at48k, files / 2) << "mostly 44.1 kHz";
+
+    if (HasFailure())
+        std::cout << table.str();
 }
 
 TEST(StarterKit, NeverTouchesARootThatHoldsFoldersOrAnExistingFile)

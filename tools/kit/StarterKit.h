@@ -6,8 +6,10 @@
 
 #include <functional>
 
-/** The starter kit: a few dozen one-shots synthesised by the project's own code, in folders
-    such as "Kicks" and "Snares", mostly WAV with some AIFF, at 44.1 and 48 kHz. */
+/** The starter kit: 48 one-shots synthesised by the project's own code, eight in each of six
+    folders ("Kicks", "Snares", "Claps", "Hats", "Toms", "Transients"), mostly WAV with some
+    AIFF, at 44.1 and 48 kHz. The samples of a folder are matched in loudness (BS.1770), and
+    none has its true peak above -1 dBTP. */
 namespace StarterKit
 {
 struct Sample
@@ -21,6 +23,10 @@ struct Sample
 
 /** Every sample of the kit. */
 const std::vector<Sample>& samples();
+
+/** A sample's audio as its file holds it: synthesised, finished (a rise out of silence, the
+    tail cut 63 dB down, a short fade to zero) and levelled with the rest of its folder. */
+DrumInstruments::Hit audioOf(const Sample& sample);
 
 /** Renders one sample of the kit into a file; returns an empty string or why it failed. */
 juce::String write(const Sample& sample, const juce::File& file);

@@ -5,15 +5,11 @@
 #include "presets/PresetFile.h"
 #include "processor/StateIdentifiers.h"
 #include "sample_library/SampleRoot.h"
-#include "tools/common/WavWriter.h"
 
 namespace HitRenderer
 {
 namespace
 {
-// A hit that is still sounding after this long is cut off: something keeps it going.
-constexpr double longestHitSeconds = 600.0;
-
 void loadLayer(AudioPluginAudioProcessor& processor, int layer, const juce::File& file)
 {
     const auto error = processor.loadSample(layer, file, false);
@@ -113,49 +109,6 @@ void configure(AudioPluginAudioProcessor& processor, const RenderOptions& option
     processor.sampleLayers.handlePendingWork();
 }
 
-juce::AudioBuffer<float> renderHit(AudioPluginAudioProcessor& processor,
-                                   const RenderOptions& options)
-{
-    const int blockSize = options.blockSize;
-    juce::AudioBuffer<float> block(2, blockSize);
-    juce::MidiBuffer none, noteOn;
-    noteOn.addEvent(juce::MidiMessage::noteOn(1, options.note, static_cast<juce::uint8>(100)), 0);
-
-    processor.sampleLayers.handlePendingWork();
-    processor.processBlock(block, none); // the engine takes the layers' data
-
-    const auto longest = static_cast<int>(longestHitSeconds * options.sampleRate);
-    juce::AudioBuffer<float> hit(2, 0);
-    int frames = 0;
-    for (bool first = true; first || processor.engine.isPlaying(); first = false)
-    {
-        block.clear();
-        processor.processBlock(block, first ? noteOn : none);
-        if (frames + blockSize > hit.getNumSamples())
-            hit.setSize(2, std::max(hit.getNumSamples() * 2, frames + blockSize), true);
-        for (int channel = 0; channel < 2; ++channel)
-            hit.copyFrom(channel, frames, block, channel, 0, blockSize);
-        frames += blockSize;
-        if (frames >= longest)
-            break;
-    }
-
-    // Drop the frames after the last one that is not exactly zero.
-    int end = frames;
-    while (end > 0 && hit.getSample(0, end - 1) == 0.0f && hit.getSample(1, end - 1) == 0.0f)
-        --end;
-    hit.setSize(2, end, true);
-    return hit;
-}
-
-void writeWav(const juce::AudioBuffer<float>& audio, const RenderOptions& options,
-              const juce::File& target)
-{
-    const auto error = writeWavFile(audio, options.sampleRate, options.bits, target);
-    if (error.isNotEmpty())
-        throw RenderError(RenderError::unwritableOutput, error);
-}
-
 void writePreset(AudioPluginAudioProcessor& processor, const juce::File& target)
 {
     auto tree = processor.parameters.copyState();
@@ -188,14 +141,10 @@ juce::String describeParameters(AudioPluginAudioProcessor& processor)
     return text;
 }
 
-juce::String describeHit(const juce::AudioBuffer<float>& audio, double sampleRate)
+juce::String describeHit(const LevelReport& level, double sampleRate)
 {
-    const auto peak =
-        audio.getNumSamples() > 0 ? audio.getMagnitude(0, audio.getNumSamples()) : 0.0f;
-    return juce::String(audio.getNumSamples() / sampleRate, 3) + " s (" +
-           juce::String(audio.getNumSamples()) + " frames at " + juce::String(sampleRate, 0) +
-           " Hz), peak " +
-           (peak > 0.0f ? juce::String(juce::Decibels::gainToDecibels(peak), 1) + " dBFS"
-                        : juce::String("silence"));
+    return juce::String(static_cast<double>(level.frames) / sampleRate, 3) + " s (" +
+           juce::String(level.frames) + " frames at " + juce::String(sampleRate, 0) + " Hz), " +
+           level.describe();
 }
 } // namespace HitRenderer

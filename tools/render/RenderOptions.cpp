@@ -40,11 +40,13 @@ const char* RenderOptions::usage()
 {
     return R"(usage:
   pellinax-render --layer1 FILE --layer2 FILE --layer3 FILE [options] -o OUT.wav
+  pellinax-render --midi PATTERN.mid [--layerN FILE]... [options] -o OUT.wav
   pellinax-render --spin N [--folder1 NAME] [--folder2 NAME] [--folder3 NAME]
                   [--hold LAYER]... [--seed S] [options] -o FOLDER
 
-Renders Pellinax drum hits to WAV files without a host: one hit from three sample files,
-or N random hits from the sample folders, each with a .preset file the plug-in can load.
+Renders Pellinax drum hits to WAV files without a host: one hit from three sample files, a
+MIDI pattern played with a designed hit, or N random hits from the sample folders, each
+with a .preset file the plug-in can load.
 
 options:
   --layer1/2/3 FILE     a .wav or .aif file for a layer (a layer without one stays empty)
@@ -53,12 +55,26 @@ options:
   --set "ID=VALUE"      set a parameter in its own range, e.g. --set "Pitch 1=3.5"
                         (switches take 0 or 1); repeatable; --list-parameters shows them
   --note N              MIDI note to play (default 60; matters with "Pitch Tracking" on)
+  --peak DB|none        bring each file's true peak (4x oversampled) to DB dBTP, from -60
+                        to 0, by moving "Master Gain" (in its 0.01 steps, so the peak lands
+                        up to 0.025 dB below DB; the preset keeps the new value); "none"
+                        keeps the plug-in's level. Default: -1 for --spin, none otherwise
   --rate HZ             sample rate to render at (default 44100)
   --block N             block size (default 512)
-  --bits 16|24|32       WAV sample format (default 24; 32 is float)
+  --bits 16|24|32       WAV sample format (default 24; 32 is float). A 16- or 24-bit file
+                        that would clip is written clipped, and the renderer says so
   --sample-root DIR     the folder of sample folders (default: Pellinax/Samples in your
                         documents folder)
   -o, --output PATH     the WAV file, or for --spin the folder of hits
+
+MIDI options:
+  --midi FILE           play a standard MIDI file through the instrument: every note-on of
+                        every track and channel starts the hit at its sample, with the
+                        file's tempo map, and "Pitch Tracking" follows the notes as in the
+                        plug-in. Note-offs are delivered too; controllers, pitch bend and
+                        system-exclusive messages are not (a VST3 host does not send them as
+                        events). The WAV starts at the file's time zero and ends when the
+                        last hit has ended
 
 spin options:
   --spin N              render N random hits: hit-001.wav, hit-001.preset, ...
@@ -67,6 +83,11 @@ spin options:
                         "Lock 2" on layer 3 follows layer 2's
   --hold N              layer N keeps its sample (the file given by --layerN)
   --seed S              the random seed; the same seed gives the same hits
+
+  Unlike the plug-in's spin, which draws every layer freely, a batch never repeats the
+  same three files (in any order) while the folders hold a combination it has not used,
+  and layers that draw from one folder take different files while it holds enough of
+  them (a held layer's file counts as taken).
 
 exit codes: 0 done, 1 bad arguments, 2 an input cannot be read, 3 the output cannot be written
 )";
@@ -111,7 +132,26 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             options.settings.set(id, pair.fromFirstOccurrenceOf("=", false, false).trim());
         }
         else if (argument == "--note")
+        {
             options.note = parseWhole(argument, value(), 0, 127);
+            options.noteGiven = true;
+        }
+        else if (argument == "--midi")
+            options.midiFile = fileArgument(value());
+        else if (argument == "--peak")
+        {
+            const auto text = value();
+            options.peakGiven = true;
+            if (text.trim().equalsIgnoreCase("none"))
+                options.peakDecibels.reset();
+            else
+            {
+                const double decibels = parseNumber(argument, text);
+                if (decibels < -60.0 || decibels > 0.0)
+                    fail("--peak takes a level from -60 to 0 dBTP, or none, not " + text);
+                options.peakDecibels = decibels;
+            }
+        }
         else if (argument == "--rate")
             options.sampleRate = parseWhole(argument, value(), 8000, 384000);
         else if (argument == "--block")
@@ -147,6 +187,15 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
     if (options.output == juce::File())
         fail("no output given: add -o " +
              juce::String(options.spinCount > 0 ? "FOLDER" : "OUT.wav"));
+    if (options.spinCount > 0 && !options.peakGiven)
+        options.peakDecibels = -1.0;
+    if (options.midiFile != juce::File())
+    {
+        if (options.spinCount > 0)
+            fail("--midi and --spin cannot be combined");
+        if (options.noteGiven)
+            fail("--note has no effect with --midi: the notes come from the MIDI file");
+    }
     if (options.spinCount == 0)
     {
         for (std::size_t n = 0; n < 3; ++n)

@@ -13,6 +13,8 @@ struct RenderOptions
     juce::StringPairArray settings;       // parameter ID -> value, in their own ranges
     juce::StringArray settingOrder;       // the IDs in the order given
     int note = 60;
+    bool noteGiven = false;
+    juce::File midiFile; // a standard MIDI file to play instead of one note
     double sampleRate = 44100.0;
     int blockSize = 512;
     int bits = 24;
@@ -23,6 +25,11 @@ struct RenderOptions
     std::array<juce::String, 3> folders; // folder names for a spin
     std::array<bool, 3> held{};          // layers a spin leaves as they are
     std::optional<juce::int64> seed;
+
+    /** The true peak, in dBTP, each file is brought to; none keeps the plug-in's level. A
+        spin uses -1 unless told otherwise, a single hit and a MIDI render none. */
+    std::optional<double> peakDecibels;
+    bool peakGiven = false;
 
     bool listParameters = false;
     bool help = false;

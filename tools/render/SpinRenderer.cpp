@@ -1,7 +1,9 @@
 #include "SpinRenderer.h"
 
+#include "BlockPlayer.h"
 #include "HitRenderer.h"
 #include "RenderError.h"
+#include "RenderJob.h"
 
 #include "processor/ParameterIds.h"
 #include "sample_library/SampleRoot.h"
@@ -52,7 +54,16 @@ SpinRenderer::SpinRenderer(const RenderOptions& o)
     }
 
     seed = options.seed ? *options.seed : juce::Time::currentTimeMillis();
-    random.setSeed(seed);
+
+    std::array<SpinPicker::Layer, 3> layers;
+    for (std::size_t n = 0; n < 3; ++n)
+    {
+        layers[n].held = held[n];
+        layers[n].file = options.layerFiles[n];
+        if (!held[n])
+            layers[n].choices = SampleRoot::samplesIn(folders[n]);
+    }
+    picker = std::make_unique<SpinPicker>(std::move(layers), seed);
 }
 
 juce::File SpinRenderer::folderNamed(const juce::String& name, int layer) const
@@ -70,23 +81,22 @@ juce::File SpinRenderer::folderNamed(const juce::String& name, int layer) const
                           " (there are: " + names.joinIntoString(", ") + ")");
 }
 
-void SpinRenderer::pickSamples(AudioPluginAudioProcessor& processor)
+void SpinRenderer::loadPicks(AudioPluginAudioProcessor& processor,
+                             const std::array<juce::File, 3>& picks,
+                             juce::StringArray& problems) const
 {
     for (int n = 0; n < 3; ++n)
     {
         const auto index = static_cast<std::size_t>(n);
-        if (held[index])
+        // A held layer keeps the sample the options gave it; so does a layer whose folder
+        // holds no files.
+        if (held[index] || picks[index] == juce::File() ||
+            picks[index] == options.layerFiles[index])
             continue;
-
-        // As the plug-in's spin: every file can come, the current one included; a folder
-        // without files leaves the layer's sample as it is.
-        const auto files = SampleRoot::samplesIn(folders[index]);
-        if (files.isEmpty())
-            continue;
-        const auto file = files[random.nextInt(files.size())];
-        const auto error = processor.loadSample(n, file, false);
+        const auto error = processor.loadSample(n, picks[index], false);
         if (error.isNotEmpty())
-            warnings.add("layer " + juce::String(n + 1) + " kept its sample: " + error);
+            problems.addIfNotAlreadyThere("layer " + juce::String(n + 1) +
+                                          " kept its sample: " + error);
     }
     processor.sampleLayers.handlePendingWork();
 }
@@ -99,26 +109,43 @@ void SpinRenderer::run(const std::function<void(int, const juce::File&)>& progre
                           "cannot use " + folder.getFullPathName() + " as the output folder");
 
     const int digits = std::max(3, static_cast<int>(juce::String(options.spinCount).length()));
+    const auto events = BlockPlayer::singleNote(options.note);
     for (int hit = 1; hit <= options.spinCount; ++hit)
     {
-        AudioPluginAudioProcessor processor;
-        HitRenderer::configure(processor, options);
-        pickSamples(processor);
-        const auto audio = HitRenderer::renderHit(processor, options);
+        const auto picks = picker->next();
+        juce::StringArray problems;
+        const auto makeProcessor = [&]
+        {
+            auto processor = std::make_unique<AudioPluginAudioProcessor>();
+            HitRenderer::configure(*processor, options);
+            loadPicks(*processor, picks, problems);
+            return processor;
+        };
 
         const auto name = "hit-" + juce::String(hit).paddedLeft('0', digits);
         const auto wav = folder.getChildFile(name + ".wav");
-        HitRenderer::writeWav(audio, options, wav);
+        auto outcome = RenderJob::renderToWav(makeProcessor, events, options, wav);
         try
         {
-            HitRenderer::writePreset(processor, folder.getChildFile(name + ".preset"));
+            HitRenderer::writePreset(*outcome.processor, folder.getChildFile(name + ".preset"));
         }
         catch (const RenderError&)
         {
             wav.deleteFile(); // a hit is its sound and its preset, or nothing
             throw;
         }
+
+        problems.addArray(outcome.warnings);
+        if (outcome.level.frames == 0)
+            problems.add("the hit is silent");
+        for (const auto& problem : problems)
+            warnings.add(wav.getFileName() + ": " + problem);
         if (progress != nullptr)
             progress(hit, wav);
     }
+
+    if (const auto combinations = picker->combinationsBeforeRepeating(); combinations > 0)
+        warnings.add("the folders hold only " +
+                     juce::String(static_cast<juce::int64>(combinations)) +
+                     " combinations of three files: later hits repeat earlier ones");
 }

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "SpinPicker.h"
 
 #include "processor/PluginProcessor.h"
 
 #include <functional>
+#include <memory>
 
-/** Renders random hits as the plug-in's spin picks them: every layer that is not held takes a
-    random sample of its folder, then the whole hit plays. Each hit is rendered by a freshly
-    configured processor, so that it depends only on its own preset: opening that preset
-    renders the same hit again. Message thread; failures throw RenderError. */
+/** Renders random hits: every layer that is not held takes a random sample of its folder
+    (drawn by a SpinPicker, so that the batch holds no repeats), then the whole hit plays.
+    Each hit is rendered by a freshly configured processor, so that it depends only on its own
+    preset: opening that preset renders the same hit again, at the same level, since a true-
+    peak target is reached through "Master Gain". Message thread; failures throw RenderError. */
 class SpinRenderer
 {
 public:
@@ -31,7 +34,8 @@ public:
     void run(const std::function<void(int done, const juce::File& wav)>& progress);
 
 private:
-    void pickSamples(AudioPluginAudioProcessor& processor);
+    void loadPicks(AudioPluginAudioProcessor& processor, const std::array<juce::File, 3>& picks,
+                   juce::StringArray& problems) const;
     juce::File folderNamed(const juce::String& name, int layer) const;
 
     const RenderOptions& options;
@@ -40,6 +44,6 @@ private:
     std::array<juce::File, 3> folders;
     std::array<bool, 3> held{};
     juce::int64 seed = 0;
-    juce::Random random;
+    std::unique_ptr<SpinPicker> picker;
     juce::StringArray warnings;
 };

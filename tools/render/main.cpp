@@ -1,8 +1,11 @@
 // pellinax-render: renders Pellinax drum hits to WAV files without a host, through the
 // plug-in's own processor.
 
+#include "BlockPlayer.h"
 #include "HitRenderer.h"
+#include "MidiFileEvents.h"
 #include "RenderError.h"
+#include "RenderJob.h"
 #include "SpinRenderer.h"
 
 #include <iostream>
@@ -11,6 +14,11 @@
 
 namespace
 {
+void warn(const juce::String& message)
+{
+    std::cerr << "pellinax-render: warning: " << message << "\n";
+}
+
 void printProgress(int done, int total)
 {
     constexpr int width = 30;
@@ -33,14 +41,24 @@ int run(const RenderOptions& options)
 
     if (options.spinCount == 0)
     {
-        AudioPluginAudioProcessor processor;
-        HitRenderer::configure(processor, options);
-        const auto audio = HitRenderer::renderHit(processor, options);
-        if (audio.getNumSamples() == 0)
-            std::cerr << "pellinax-render: warning: the hit is silent (are the layers empty?)\n";
-        HitRenderer::writeWav(audio, options, options.output);
+        const auto events = options.midiFile != juce::File()
+                                ? MidiFileEvents::read(options.midiFile, options.sampleRate)
+                                : BlockPlayer::singleNote(options.note);
+        const auto outcome = RenderJob::renderToWav(
+            [&options]
+            {
+                auto processor = std::make_unique<AudioPluginAudioProcessor>();
+                HitRenderer::configure(*processor, options);
+                return processor;
+            },
+            events, options, options.output);
+
         std::cout << options.output.getFullPathName() << ": "
-                  << HitRenderer::describeHit(audio, options.sampleRate) << std::endl;
+                  << HitRenderer::describeHit(outcome.level, options.sampleRate) << std::endl;
+        if (outcome.level.frames == 0)
+            warn("the render is silent (are the layers empty?)");
+        for (const auto& warning : outcome.warnings)
+            warn(warning);
         return 0;
     }
 
@@ -54,8 +72,11 @@ int run(const RenderOptions& options)
             if (terminal)
                 printProgress(done, options.spinCount);
         });
+    if (options.peakDecibels)
+        std::cout << "Every hit's true peak is at " << juce::String(*options.peakDecibels, 1)
+                  << " dBTP (within 0.025 dB below)" << std::endl;
     for (const auto& warning : spin.getWarnings())
-        std::cerr << "pellinax-render: warning: " << warning << "\n";
+        warn(warning);
     return 0;
 }
 } // namespace
