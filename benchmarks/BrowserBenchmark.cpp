@@ -198,6 +198,6 @@ void missingNameLookup(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(spinToSound)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(spinToSound)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanLargeRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(missingNameLookup)->Unit(benchmark::kMicrosecond);
