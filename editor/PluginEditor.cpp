@@ -15,10 +15,35 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     , masterSlider(p)
     , screens{{Screen{p, 1}, Screen{p, 2}, Screen{p, 3}}}
     , fourthScreen(p)
+    , folders{{Folders{p.parameters, 1}, Folders{p.parameters, 2}, Folders{p.parameters, 3}}}
     , lockButtons{{LockButton{p.parameters, 1}, LockButton{p.parameters, 2}}}
+    , directoryFileViews{{DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
+                          DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
+                          DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()}}}
     , handle(EmbeddedArt::image(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
+    , layerPlayback(p.sampleLayers)
+    , exportContext(makeExportContext())
+    , waveformViews{{WaveformView{0, layerPlayback, screens[0].exportButton, exportContext},
+                     WaveformView{1, layerPlayback, screens[1].exportButton, exportContext},
+                     WaveformView{2, layerPlayback, screens[2].exportButton, exportContext}}}
+    , finalWaveformView(layerPlayback,
+                        HitControls{{{&screens[0].activeButton, &screens[1].activeButton,
+                                      &screens[2].activeButton}},
+                                    fourthScreen.phaseInvertButton,
+                                    fourthScreen.reverseButton,
+                                    fourthScreen.exportButton},
+                        p.parameters, exportContext)
     , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight)
+    , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
+                              directoryFileViews[1].folderList},
+                   FolderLock{lockButtons[1].button, directoryFileViews[1].folderList,
+                              directoryFileViews[2].folderList}}}
+    , sampleSpin(
+          {{{directoryFileViews[0], folders[0].holdButton},
+            {directoryFileViews[1], folders[1].holdButton},
+            {directoryFileViews[2], folders[2].holdButton}}},
+          [this] { handle.startTimerHz(60); }, [this] { processorRef.engine.triggerHit(); })
 {
     addChildrenInStackingOrder();
     gainMeter.startTimerHz(60);
@@ -33,6 +58,28 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
     directoryThread.stopThread(1000);
+    processorRef.sampleLayers.onFileRestored = nullptr;
+    processorRef.sampleLayers.onLayerHandedOff = nullptr;
+}
+
+ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
+{
+    auto& p = processorRef;
+    return {OfflineRenderTarget{
+                p, p.engine, p.hostSampleRate,
+                [&p] { p.sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit); }},
+            [&p] { return p.presetManager.getCurrentPreset(); },
+            p.presetManager.getPresetDirectory().getChildFile("Exports"),
+            [this](const juce::String& message) { showExportError(message); }};
+}
+
+void AudioPluginAudioProcessorEditor::showExportError(const juce::String& message)
+{
+    // Without a display (a headless host) there is no one to tell.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Export", message,
+                                           {}, this);
 }
 
 void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
@@ -45,11 +92,18 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     for (auto& screen : screens)
         addAndMakeVisible(screen);
     addAndMakeVisible(fourthScreen);
-    // (folders, then spinButton)
+    for (auto& panel : folders)
+        addAndMakeVisible(panel);
+    addAndMakeVisible(spinButton);
     addAndMakeVisible(handle);
     for (auto& lock : lockButtons)
         addAndMakeVisible(lock);
-    // (directoryFileViews, then waveformViews, then header, then finalWaveformView)
+    for (auto& browser : directoryFileViews)
+        addAndMakeVisible(browser);
+    for (auto& view : waveformViews)
+        addAndMakeVisible(view);
+    // (header)
+    addAndMakeVisible(finalWaveformView);
     addAndMakeVisible(gainMeter);
 }
 
@@ -61,6 +115,60 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
         screens[i].playButton.onClick = [this, i]
         { processorRef.engine.layers[i].requestRestart(); };
     fourthScreen.playButton.onClick = [this] { processorRef.engine.triggerHit(); };
+
+    // Every change of a layer's playback data (a load, its polarity or direction, the cut mode
+    // or lengths, a new rate), on whichever thread it happened, redraws the layer and the hit.
+    processorRef.sampleLayers.onLayerHandedOff = [this](int layer)
+    {
+        waveformViews[static_cast<std::size_t>(layer)].repaint();
+        finalWaveformView.repaint();
+    };
+
+    connectSampleBrowsers();
+}
+
+void AudioPluginAudioProcessorEditor::connectSampleBrowsers()
+{
+    // The folder locks and the spin wired themselves when they were built.
+    spinButton.button.onClick = [this] { sampleSpin.spin(); };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& browser = directoryFileViews[static_cast<std::size_t>(i)];
+        browser.heldFile = [this, i] { return processorRef.getLoadedFile(i); };
+        browser.fileList.onSelect = [this, i](int audition)
+        { chooseSelectedFile(i, audition == 1); };
+        browser.fileList.onChange = [this, i]
+        {
+            directoryFileViews[static_cast<std::size_t>(i)].setPendingFileName(
+                processorRef.getSelectedFileName(i));
+        };
+        folders[static_cast<std::size_t>(i)].nudgeButton.onClick = [&browser] { browser.nudge(); };
+    }
+
+    // A state the host restores while the window is open: the browsers show its files.
+    processorRef.sampleLayers.onFileRestored = [this](int layer, const juce::File& file)
+    { directoryFileViews[static_cast<std::size_t>(layer)].restore(file.getFileName()); };
+
+    // Each browser finds its layer's file once its lists are scanned.
+    for (int i = 0; i < 3; ++i)
+        directoryFileViews[static_cast<std::size_t>(i)].restore(
+            processorRef.getSelectedFileName(i));
+}
+
+void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool audition)
+{
+    auto& browser = directoryFileViews[static_cast<std::size_t>(layer)];
+    const auto file = browser.fileList.getSelectedFile();
+    juce::String error;
+    if (file != juce::File())
+        error = processorRef.chooseSample(layer, file, audition);
+
+    // Nothing new to load: a click still lets the layer be heard as it is.
+    if ((file == juce::File() || error.isNotEmpty()) && audition)
+        processorRef.engine.layers[static_cast<std::size_t>(layer)].requestRestart();
+    if (error.isNotEmpty())
+        browser.showNotice(error.replace("\"" + file.getFullPathName() + "\"", file.getFileName()));
 }
 
 void AudioPluginAudioProcessorEditor::paint(juce::Graphics& g)
@@ -74,9 +182,18 @@ void AudioPluginAudioProcessorEditor::resized()
         screens[i].setBounds(EditorLayout::screens[i]);
     for (std::size_t i = 0; i < adsrSliders.size(); ++i)
         adsrSliders[i].setBounds(EditorLayout::adsrSliders[i]);
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        folders[i].setBounds(EditorLayout::folders[i]);
+    for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
+        directoryFileViews[i].setBounds(EditorLayout::directoryFileViews[i]);
+    spinButton.setBounds(EditorLayout::spinButton);
+    // Laying a lock out applies its folder rule.
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
         lockButtons[i].setBounds(EditorLayout::lockButtons[i]);
     fourthScreen.setBounds(EditorLayout::fourthScreen);
+    for (std::size_t i = 0; i < waveformViews.size(); ++i)
+        waveformViews[i].setBounds(EditorLayout::waveformViews[i]);
+    finalWaveformView.setBounds(EditorLayout::finalWaveformView);
     compressReverbSliders.setBounds(EditorLayout::compressReverbSliders);
     gainMeter.setBounds(EditorLayout::gainMeter);
     masterSlider.setBounds(EditorLayout::masterSlider);

@@ -6,10 +6,18 @@
 #include "GainMeter.h"
 #include "Handle.h"
 #include "MasterSlider.h"
+#include "SampleLayersPlayback.h"
 #include "Screen.h"
 
 #include "../processor/PluginProcessor.h"
+#include "../sample_library/gui/DirectoryFileView.h"
+#include "../sample_library/gui/FolderLock.h"
+#include "../sample_library/gui/Folders.h"
 #include "../sample_library/gui/LockButton.h"
+#include "../sample_library/gui/SampleSpin.h"
+#include "../sample_library/gui/SpinButton.h"
+#include "../waveforms/gui/FinalWaveformView.h"
+#include "../waveforms/gui/WaveformView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,9 +40,16 @@ public:
 private:
     void addChildrenInStackingOrder();
     void connectCallbacks();
+    void connectSampleBrowsers();
 
-    // Members in the order they are built. The marked places belong to the preset bar, the
-    // folder panels, the spin button, the sample browsers and the waveform views.
+    /** Loads the file selected in a layer's browser into that layer (heard when audition is
+        set), or says in the browser why it could not. */
+    void chooseSelectedFile(int layer, bool audition);
+
+    ExportContext makeExportContext();
+    void showExportError(const juce::String& message);
+
+    // Members in the order they are built. The marked place belongs to the preset bar.
     AudioPluginAudioProcessor& processorRef;
     juce::Image backgroundImage;
     juce::TimeSliceThread directoryThread{""};
@@ -44,14 +59,20 @@ private:
     // place of header (Header: the preset bar, with the mode switch)
     std::array<Screen, 3> screens;
     FourthScreen fourthScreen;
-    // place of folders (three Folders: hold and nudge)
-    // place of spinButton (SpinButton)
+    std::array<Folders, 3> folders;
+    SpinButton spinButton;
     std::array<LockButton, 2> lockButtons;
-    // place of directoryFileViews (three DirectoryFileView, scanning on directoryThread)
+    std::array<DirectoryFileView, 3> directoryFileViews;
     Handle handle;
-    // place of waveformViews (three WaveformView)
-    // place of finalWaveformView (FinalWaveformView)
+    SampleLayersPlayback layerPlayback;
+    ExportContext exportContext;
+    std::array<WaveformView, 3> waveformViews;
+    FinalWaveformView finalWaveformView;
     GainMeter gainMeter;
+
+    // The rules that tie the panels above together; they go first when the window closes.
+    std::array<FolderLock, 2> folderLocks;
+    SampleSpin sampleSpin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessorEditor)
 };

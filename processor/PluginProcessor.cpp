@@ -173,6 +173,23 @@ juce::String AudioPluginAudioProcessor::loadSample(int layer, const juce::File& 
     return error;
 }
 
+juce::String AudioPluginAudioProcessor::chooseSample(int layer, const juce::File& file,
+                                                     bool audition)
+{
+    const auto error = sampleLayers.chooseFile(layer, file, audition);
+    if (error.isEmpty())
+        setSelectedFileName(layer, file.getFileName());
+    return error;
+}
+
+juce::File AudioPluginAudioProcessor::getLoadedFile(int layer) const
+{
+    return sampleLayers.readLayer(layer,
+                                  [](const LayerSamplePipeline& pipeline) {
+                                      return pipeline.hasFile() ? pipeline.getFile() : juce::File();
+                                  });
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new AudioPluginAudioProcessor();

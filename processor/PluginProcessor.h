@@ -54,6 +54,14 @@ public:
         Message thread. */
     juce::String loadSample(int layer, const juce::File& file, bool audition);
 
+    /** A file chosen for layer 0, 1 or 2 in the window: loaded unless the layer already holds
+        it unchanged on disk (then audition only restarts the layer), and its name remembered.
+        Returns an empty string, or why the layer kept its previous sample. Message thread. */
+    juce::String chooseSample(int layer, const juce::File& file, bool audition);
+
+    /** The file layer 0, 1 or 2 holds now (none when it holds no sample). */
+    juce::File getLoadedFile(int layer) const;
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> levelLeft{0.0f}, levelRight{0.0f};
 

@@ -161,6 +161,20 @@ juce::String SampleLayers::loadFile(int layer, const juce::File& file, bool audi
     return error;
 }
 
+juce::String SampleLayers::chooseFile(int layer, const juce::File& file, bool audition)
+{
+    juce::String error;
+    {
+        const std::lock_guard<std::mutex> lock(workLock);
+        if (!layers[static_cast<std::size_t>(layer)]->holdsUnchanged(file))
+            error = load(layer, file, audition);
+        else if (audition)
+            engine.layers[static_cast<std::size_t>(layer)].requestRestart();
+    }
+    report();
+    return error;
+}
+
 void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)
 {
     {
@@ -173,6 +187,12 @@ void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)
         finishPendingWork();
     else
         triggerAsyncUpdate();
+}
+
+void SampleLayers::resendLayer(int layer)
+{
+    layersToHandOff.fetch_or(layerBit(layer));
+    finishPendingWork();
 }
 
 bool SampleLayers::finishPendingWork(std::chrono::milliseconds maxWait)
@@ -262,7 +282,9 @@ void SampleLayers::runRestore()
         if (file == juce::File())
             continue; // found nowhere: the layer stays as it was
 
-        if (load(n, file, false).isEmpty())
+        // A host restoring the same project again (many restore more than once) finds the
+        // layer holding that very file: nothing to read.
+        if (layers[index]->holdsUnchanged(file) || load(n, file, false).isEmpty())
         {
             {
                 const std::lock_guard<std::mutex> lock(namesLock);

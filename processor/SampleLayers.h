@@ -38,6 +38,12 @@ public:
         Any thread but the audio thread; normally the message thread. */
     juce::String loadFile(int layer, const juce::File& file, bool audition);
 
+    /** The same as loadFile, except that a layer already holding this file, unchanged on disk,
+        is not loaded again: audition then only restarts the layer. For choices made in the
+        window, which can name the file the layer holds (a click on a row just selected, a
+        spin that draws the same file, a restore of what a state already loaded). */
+    juce::String chooseFile(int layer, const juce::File& file, bool audition);
+
     /** Finds the named files (with extension, without folder; empty for none) in the sample
         root and loads them into their layers. Called on the message thread, it returns with
         the files loaded; from another thread it hands the work to the message thread (or to
@@ -58,6 +64,10 @@ public:
     void finishPendingWorkForOfflineBlock();
 
     static constexpr std::chrono::milliseconds offlineWaitLimit{10000};
+
+    /** Builds a layer's (0 to 2) playback channels again and hands them to the engine without
+        restarting it, before returning. Any thread but the audio thread. */
+    void resendLayer(int layer);
 
     /** Same as finishPendingWork without a limit; for tools that drive the processor. */
     void handlePendingWork() { finishPendingWork(); }

@@ -16,6 +16,8 @@ LayerSamplePipeline::LayerSamplePipeline(int index, Settings switches)
 
 juce::String LayerSamplePipeline::loadFile(const juce::File& newFile, double targetRate)
 {
+    // Stamped before reading: a file rewritten while it is read then counts as changed.
+    const auto stamp = FileStamp::of(newFile);
     juce::String error;
     auto contents = reader.read(newFile, error);
     if (!contents)
@@ -24,6 +26,7 @@ juce::String LayerSamplePipeline::loadFile(const juce::File& newFile, double tar
     if (targetRate > 0.0)
         targetSampleRate = targetRate;
     file = newFile;
+    fileStamp = stamp;
     fileContents = std::move(*contents);
     prepareFromFile();
     return {};

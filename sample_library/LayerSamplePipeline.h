@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "SampleFile.h"
 #include "SampleProcessing.h"
 
@@ -45,6 +46,13 @@ public:
 
     bool hasFile() const noexcept { return fileContents.audio.getNumSamples() > 0; }
 
+    /** True when the layer holds exactly this file, unchanged on disk since it was read: a
+        new load would give the same data. */
+    bool holdsUnchanged(const juce::File& candidate) const
+    {
+        return hasFile() && candidate == file && FileStamp::of(candidate) == fileStamp;
+    }
+
     /** Sets the rate the data are resampled to (the host's rate), rebuilding the data from the
         file already in memory when it changes. */
     void setTargetSampleRate(double rate);
@@ -77,6 +85,7 @@ private:
     SampleFile reader;
 
     juce::File file;
+    FileStamp fileStamp; // taken before the file was read
     SampleFile::Contents fileContents;
     Samples preparedLeft, preparedRight, resampledLeft, resampledRight;
     bool dataInverted = false; // the polarity the arrays hold

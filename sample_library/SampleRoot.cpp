@@ -22,7 +22,8 @@ juce::Array<juce::File> folders(const juce::File& root)
 
 bool isSampleFile(const juce::File& file)
 {
-    // As the browser's wildcard filter, which ignores case on every system.
+    // As the browser's filter (juce::WildcardFileFilter) matches: ignoring case everywhere, so
+    // that a "Kick.WAV" chosen in the browser is found again when a project is restored.
     const auto name = file.getFileName();
     return name.matchesWildcard("*.wav", true) || name.matchesWildcard("*.aif", true);
 }
@@ -34,20 +35,27 @@ juce::Array<juce::File> samplesIn(const juce::File& folder)
     return files;
 }
 
+juce::File child(const juce::File& folder, const juce::String& name)
+{
+    return juce::File(folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
 juce::File find(const juce::File& root, const juce::String& fileName)
+{
+    return findIn(folders(root), fileName);
+}
+
+juce::File findIn(const juce::Array<juce::File>& searched, const juce::String& fileName)
 {
     // The name comes from a saved state or preset: it must name a file inside a folder, never
     // a path that leads anywhere else.
     if (fileName.isEmpty() || fileName == "." || fileName == ".." || fileName.containsAnyOf("/\\"))
         return {};
 
-    for (const auto& folder : folders(root))
+    for (const auto& folder : searched)
     {
-        // Joined rather than getChildFile, which would treat a leading "~" as a home folder.
-        const juce::File candidate(folder.getFullPathName() + juce::File::getSeparatorString() +
-                                   fileName);
-        if (candidate.existsAsFile() && isSampleFile(candidate) &&
-            candidate.getFileName() == fileName)
+        const auto candidate = child(folder, fileName);
+        if (candidate.existsAsFile() && isSampleFile(candidate))
             return candidate;
     }
     return {};

@@ -134,6 +134,41 @@ void HitEngine::startOfflineRender() noexcept
     sequenceStarted = false;
 }
 
+void HitEngine::startOfflineAudition(int layer) noexcept
+{
+    noteOnPending.store(false, std::memory_order_release);
+    playing.store(false, std::memory_order_release);
+    sampleCounter = 0;
+    sequenceStarted = false;
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        auto& voice = layers[n];
+        voice.cancelRestartRequest();
+        voice.startOffset = 0;
+        voice.position = static_cast<int>(n) == layer ? 0.0f : -1.0f;
+    }
+}
+
+bool HitEngine::hasSoundingLayers() const noexcept
+{
+    if (!enabled)
+        return false;
+    for (const auto& layer : layers)
+        if (layer.active && layer.position >= 0.0f)
+            return true;
+    return false;
+}
+
+void HitEngine::endOfflineRender() noexcept
+{
+    noteOnPending.store(false, std::memory_order_release);
+    for (auto& layer : layers)
+        layer.position = -1.0f;
+    playing.store(false, std::memory_order_release);
+    sampleCounter = 0;
+    sequenceStarted = false;
+}
+
 void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcept
 {
     const int lastIndex = numSamples > 0 ? numSamples - 1 : 0;

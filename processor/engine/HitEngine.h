@@ -22,7 +22,7 @@ class MidiBuffer;
 
     Threads: render and applySettings run on the audio thread (or in an offline render while
     the host's processing is suspended); triggerHit may be called from the message thread;
-    startOfflineRender only while processing is suspended. No lock, no allocation. */
+    the offline render's calls only while processing is suspended. No lock, no allocation. */
 class HitEngine
 {
 public:
@@ -44,6 +44,18 @@ public:
     /** Sets every layer, active or not, to its start and starts the hit, for rendering the
         whole hit into a buffer. */
     void startOfflineRender() noexcept;
+
+    /** Sets one layer (0 to 2) to its start as an audition and puts everything else to rest
+        (the other layers, a pending trigger, pending restart requests), for rendering that
+        layer alone into a buffer. */
+    void startOfflineAudition(int layer) noexcept;
+
+    /** True while an offline render has sound left to render: the engine is on and an active
+        layer has not reached the end of its data. */
+    bool hasSoundingLayers() const noexcept;
+
+    /** Puts every layer to rest and ends the hit, once an offline render is done with it. */
+    void endOfflineRender() noexcept;
 
     bool isPlaying() const noexcept { return playing.load(std::memory_order_acquire); }
 

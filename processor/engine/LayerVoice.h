@@ -62,6 +62,12 @@ public:
         sounds). */
     void requestRestart() noexcept { restartRequested.store(true, std::memory_order_release); }
 
+    /** Drops a restart request not taken yet (for an offline render of another layer). */
+    void cancelRestartRequest() noexcept
+    {
+        restartRequested.store(false, std::memory_order_release);
+    }
+
     // --- Audio thread ---------------------------------------------------------------------
 
     /** Block preamble: takes a restart request (when active) and swaps in a pending pair. */

@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 #include "tests/support/SampleFiles.h"
+#include "tests/support/ScopedFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,10 @@ juce::AudioBuffer<float> block(AudioPluginAudioProcessor& processor, bool noteOn
 struct Instance : testing::Test
 {
     AudioPluginAudioProcessor processor;
-    juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("editor-samples");
+    ScopedFolder samples; // of this process alone: CTest runs tests side by side
+    juce::File folder = samples.get();
 
     void SetUp() override { processor.prepareToPlay(44100.0, 512); }
-    void TearDown() override { folder.deleteRecursively(); }
 
     void loadLayers(std::initializer_list<int> layers)
     {
@@ -98,8 +98,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         const std::type_info& type;
         R bounds;
     };
-    // Bottom to top; the browsers, folder panels, spin button, waveform views and preset bar
-    // take their places between these.
+    // Bottom to top; the preset bar takes its place between these.
     const Place places[] = {
         {typeid(ADSRSliders), R(106, 246, 249, 145)},
         {typeid(ADSRSliders), R(373, 246, 249, 145)},
@@ -111,9 +110,20 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(Screen), R(389, 89, 225, 141)},
         {typeid(Screen), R(650, 89, 225, 141)},
         {typeid(FourthScreen), R(65, 656, 225, 141)},
+        {typeid(Folders), R(118, 420, 238, 210)},
+        {typeid(Folders), R(382, 420, 238, 210)},
+        {typeid(Folders), R(647, 420, 238, 210)},
+        {typeid(SpinButton), R(810, 634, 140, 130)},
         {typeid(Handle), R(948, 57, 51, 321)},
         {typeid(LockButton), R(360, 550, 17, 17)},
         {typeid(LockButton), R(625, 550, 17, 17)},
+        {typeid(DirectoryFileView), R(118, 420, 238, 150)},
+        {typeid(DirectoryFileView), R(382, 420, 238, 150)},
+        {typeid(DirectoryFileView), R(647, 420, 238, 150)},
+        {typeid(WaveformView), R(123, 88, 228, 123)},
+        {typeid(WaveformView), R(387, 88, 228, 123)},
+        {typeid(WaveformView), R(648, 88, 228, 123)},
+        {typeid(FinalWaveformView), R(63, 655, 228, 123)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
     };
     ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));

@@ -28,6 +28,23 @@ void click(juce::Button& target)
     button.mouseUp(mouseEvent(button, centre, {}));
 }
 
+void clickRow(juce::ListBox& list, int row)
+{
+    // The row's own component is whatever lies under the middle of the row.
+    const auto position = list.getRowPosition(row, true);
+    auto* rowComponent = list.getComponentAt(position.getCentre());
+    if (rowComponent == nullptr || rowComponent == &list || position.getBottom() > list.getHeight())
+        throw std::runtime_error("row " + std::to_string(row) + " is not shown");
+    const auto centre = rowComponent->getLocalBounds().getCentre().toFloat();
+    rowComponent->mouseDown(mouseEvent(*rowComponent, centre, leftButton));
+    rowComponent->mouseUp(mouseEvent(*rowComponent, centre, {}));
+}
+
+void pressKey(juce::Component& component, int keyCode)
+{
+    component.keyPressed(juce::KeyPress(keyCode));
+}
+
 void doubleClick(juce::Component& component)
 {
     const auto centre = component.getLocalBounds().getCentre().toFloat();

@@ -70,11 +70,13 @@ std::vector<Type*> childrenOfType(juce::Component& parent)
     return found;
 }
 
-/** Runs the message loop until the condition holds, for at most two seconds. */
+/** Runs the message loop until the condition holds, for at most the given time. */
 template <typename Condition>
-bool pumpUntil(Condition&& condition)
+bool pumpUntil(Condition&& condition, int milliseconds = 2000)
 {
-    for (int i = 0; i < 200 && !condition(); ++i)
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
+    while (!condition() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     return condition();
 }
@@ -97,6 +99,13 @@ inline float parameterValue(AudioPluginAudioProcessor& processor, const juce::St
 
 /** A click on a button as the mouse makes it, through the button's own mouse handling. */
 void click(juce::Button& button);
+
+/** A click on a row of a list box, through the row's own mouse handling, as the user makes it:
+    the list box must be laid out and the row visible. */
+void clickRow(juce::ListBox& list, int row);
+
+/** A key press on a component, as the keyboard makes it. */
+void pressKey(juce::Component& component, int keyCode);
 
 /** A double click in the middle of a component, through its own mouse handling. */
 void doubleClick(juce::Component& component);

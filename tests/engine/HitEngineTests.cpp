@@ -194,6 +194,54 @@ TEST(HitEngine, OfflineRenderWithAnInactiveLayerKeepsPlayingUntilThatLayerHasPla
     EXPECT_GT(harness.block(512, EngineHarness::noteOn(0)).getMagnitude(0, 512), 0.0f);
 }
 
+TEST(HitEngine, AnOfflineAuditionSoundsItsLayerAloneAndEndsAtRest)
+{
+    // What one layer sounds like alone, auditioned with its play button.
+    auto reference = std::make_unique<EngineHarness>();
+    reference->load(1, sine(3000, 0.01));
+    reference->engine.layers[1].requestRestart();
+    const auto alone = reference->render(4096, 512, -1);
+
+    // The same layer among others, with a click on layer 1's play button and a trigger that no
+    // block has taken yet.
+    EngineHarness harness;
+    harness.load(0, sine(5000, 0.02));
+    harness.load(1, sine(3000, 0.01));
+    harness.load(2, sine(5000, 0.03));
+    harness.engine.layers[0].requestRestart();
+    harness.engine.triggerHit();
+    harness.engine.startOfflineAudition(1);
+    EXPECT_TRUE(harness.engine.hasSoundingLayers());
+    EXPECT_EQ(harness.render(4096, 512, -1), alone);
+    EXPECT_FALSE(harness.engine.hasSoundingLayers());
+    EXPECT_FALSE(harness.engine.isPlaying());
+}
+
+TEST(HitEngine, AnOfflineHitHasSoundLeftUntilItsActiveLayersHaveEnded)
+{
+    const auto owner = threeLayers(1000);
+    auto& harness = *owner;
+    harness.settings.slots[1].active = false;
+    harness.engine.startOfflineRender();
+    harness.block(512);
+    EXPECT_TRUE(harness.engine.hasSoundingLayers());
+    harness.block(512);
+    harness.block(512);
+    EXPECT_FALSE(harness.engine.hasSoundingLayers()) << "layer 2 is switched off";
+    EXPECT_TRUE(harness.engine.isPlaying());
+
+    harness.engine.endOfflineRender();
+    EXPECT_FALSE(harness.engine.isPlaying());
+    for (const auto& layer : harness.engine.layers)
+        EXPECT_EQ(layer.position, -1.0f);
+
+    // With the engine switched off, nothing is left to render.
+    harness.engine.startOfflineRender();
+    harness.settings.slots[3].active = false;
+    harness.block(512);
+    EXPECT_FALSE(harness.engine.hasSoundingLayers());
+}
+
 TEST(HitEngine, TriggerHitStartsAtTheBlocksFirstSampleWhateverOffsetsAreHeld)
 {
     const auto owner = threeLayers();

@@ -2,15 +2,18 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stdexcept>
+#include <string>
+
+#include <stdlib.h>
+
 /** A fresh, empty temporary folder, deleted with its contents when the object goes. */
 class ScopedFolder
 {
 public:
     ScopedFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("pellinax-test", ""))
+        : folder(makeUniqueFolder())
     {
-        folder.createDirectory();
     }
 
     ~ScopedFolder() { folder.deleteRecursively(); }
@@ -33,5 +36,18 @@ public:
     }
 
 private:
+    /** Made atomically with a unique name, so that test programs running side by side (CTest
+        runs several at once) never share a folder. */
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                           .getChildFile("pellinax-test-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        return juce::File(pattern);
+    }
+
     juce::File folder;
 };

@@ -92,8 +92,7 @@ TEST_F(SampleRootFixture, ListsFoldersAndSamplesInTheBrowsersOrder)
     names.clear();
     for (const auto& file : SampleRoot::samplesIn(root.getChildFile("Kicks 9")))
         names.add(file.getFileName());
-    EXPECT_EQ(names, juce::StringArray({"a.wav", "c.aif", "e.WAV"}))
-        << "the browser's filter ignores the extension's case on every system";
+    EXPECT_EQ(names, juce::StringArray({"a.wav", "c.aif", "e.WAV"}));
 }
 
 TEST_F(SampleRootFixture, FindsANameInTheFirstFolderThatHoldsIt)

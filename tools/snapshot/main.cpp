@@ -1,11 +1,34 @@
 // pellinax-snapshot: draws the plug-in's window into a PNG file without a display, with a few
-// knobs turned and the meter lit so that the picture shows a window in use.
+// knobs turned, the meter lit and the starter kit in the browsers (in a temporary sample root,
+// never the user's) so that the picture shows a window in use.
 //
 //   pellinax-snapshot <file.png>
 
+#include "StarterKit.h"
 #include "editor/PluginEditor.h"
+#include "sample_library/SampleRoot.h"
 
 #include <iostream>
+
+namespace
+{
+/** Runs the message loop until no browser of the window is still reading a folder. */
+void letBrowsersSettle(juce::Component& editor)
+{
+    const auto busy = [&editor]
+    {
+        for (auto* child : editor.getChildren())
+            if (auto* browser = dynamic_cast<DirectoryFileView*>(child))
+                if (browser->folderList.isScanning() || browser->fileList.isScanning() ||
+                    browser->isRestoring())
+                    return true;
+        return false;
+    };
+    for (int i = 0; i < 300 && busy(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,13 +42,20 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     int result = 0;
     {
+        const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                              .getNonexistentChildFile("pellinax-snapshot", "");
+        int written = 0;
+        StarterKit::writeAll(root, written);
+
         AudioPluginAudioProcessor processor;
+        processor.sampleLayers.setSampleRoot(root);
+        processor.prepareToPlay(48000.0, 512);
         const std::pair<const char*, float> settings[] = {
-            {"Attack 1", 0.1f},    {"Decay 1", 0.45f},  {"Sustain 1", 0.6f}, {"Release 1", 0.3f},
-            {"Filter 1", 0.7f},    {"Pitch 1", -3.0f},  {"Gain 1", -2.0f},   {"Decay 2", 0.3f},
-            {"Sustain 2", 0.2f},   {"Filter 2", 0.35f}, {"Pitch 2", 4.0f},   {"Gain 3", -6.0f},
-            {"Decay 3", 0.8f},     {"Filter 4", 0.8f},  {"Compress", 2.0f},  {"Reverb", 2.0f},
-            {"Master Gain", 6.0f}, {"Reverse 2", 1.0f}};
+            {"Lock 2", 0.0f},    {"Attack 1", 0.1f},    {"Decay 1", 0.45f},  {"Sustain 1", 0.6f},
+            {"Release 1", 0.3f}, {"Filter 1", 0.7f},    {"Pitch 1", -3.0f},  {"Gain 1", -2.0f},
+            {"Decay 2", 0.3f},   {"Sustain 2", 0.2f},   {"Filter 2", 0.35f}, {"Pitch 2", 4.0f},
+            {"Gain 3", -6.0f},   {"Decay 3", 0.8f},     {"Filter 4", 0.8f},  {"Compress", 2.0f},
+            {"Reverb", 2.0f},    {"Master Gain", 6.0f}, {"Reverse 2", 1.0f}};
         for (const auto& [id, value] : settings)
         {
             auto* parameter = processor.parameters.getParameter(id);
@@ -34,7 +64,19 @@ int main(int argc, char** argv)
         processor.levelLeft = 0.6f;
         processor.levelRight = 0.45f;
 
+        // Layers 1 and 2 from the kicks (lock 1 on), layer 3 from the snares (lock 2 off).
+        const std::pair<const char*, int> layerFiles[] = {
+            {"Kicks", 1}, {"Kicks", 3}, {"Snares", 0}};
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const auto& [folder, index] = layerFiles[layer];
+            const auto files = SampleRoot::samplesIn(root.getChildFile(folder));
+            if (index < files.size())
+                processor.chooseSample(layer, files[index], false);
+        }
+
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+        letBrowsersSettle(*editor);
         const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
 
         const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
@@ -45,6 +87,8 @@ int main(int argc, char** argv)
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             result = 1;
         }
+        editor.reset();
+        root.deleteRecursively();
     }
     juce::DeletedAtShutdown::deleteAll();
     return result;

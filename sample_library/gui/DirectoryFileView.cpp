@@ -1,0 +1,318 @@
+#include "DirectoryFileView.h"
+
+#include "../SampleRoot.h"
+
+namespace
+{
+const juce::Colour background{20, 20, 20};
+const juce::Colour accent{2, 92, 195};
+const juce::Colour noticeBackground{0xe0400f0f};
+constexpr int noticeHeight = 40;
+
+juce::String describe(const SampleCopy::Outcome& outcome)
+{
+    const auto name = outcome.source.getFileName();
+    if (outcome.error.isNotEmpty())
+        return "Could not copy " + name + ": " + outcome.error + ".";
+    if (outcome.alreadyThere)
+        return name + " is in this folder already.";
+    if (outcome.copy.getFileName() != name)
+        return "A file named " + name + " was here already: copied as " +
+               outcome.copy.getFileName() + ".";
+    return {};
+}
+} // namespace
+
+DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::File& sampleRoot)
+    : folderList(thread, DirectoryView::Entries::foldersAndFiles)
+    , fileList(thread, DirectoryView::Entries::filesOnly)
+    , scanThread(thread)
+    , root(sampleRoot)
+{
+    addAndMakeVisible(folderList);
+    addAndMakeVisible(fileList);
+
+    notice.setColour(juce::Label::backgroundColourId, noticeBackground);
+    notice.setColour(juce::Label::textColourId, juce::Colours::white);
+    notice.setJustificationType(juce::Justification::centredLeft);
+    notice.setFont(juce::Font(12.0f));
+    notice.setMinimumHorizontalScale(1.0f);
+    notice.setInterceptsMouseClicks(false, false);
+    addChildComponent(notice);
+
+    folderList.onSelect = [this](int) { showSelectedFolder(); };
+    folderList.onUserChoice = [this] { cancelRestore(); };
+    fileList.onUserChoice = [this] { cancelRestore(); };
+    folderList.onContentsChanged = [this] { restoreStep(); };
+    fileList.onContentsChanged = [this]
+    {
+        restoreStep();
+        showHeldFile();
+    };
+
+    // A missing root is made; one that cannot be made leaves both lists empty.
+    root.createDirectory();
+    folderList.showFolder(root);
+}
+
+DirectoryFileView::~DirectoryFileView()
+{
+    stopTimer();
+    if (copy != nullptr)
+        scanThread.removeTimeSliceClient(copy.get()); // then its temporary file goes with it
+}
+
+void DirectoryFileView::paint(juce::Graphics& g)
+{
+    g.fillAll(background);
+}
+
+void DirectoryFileView::paintOverChildren(juce::Graphics& g)
+{
+    if (!fileDragOver)
+        return;
+    g.setColour(accent);
+    g.drawRect(fileList.getBounds(), 2);
+}
+
+void DirectoryFileView::resized()
+{
+    auto area = getLocalBounds();
+    folderList.setBounds(area.removeFromLeft(getWidth() / 2));
+    fileList.setBounds(area);
+    notice.setBounds(getLocalBounds().removeFromBottom(noticeHeight));
+}
+
+// --- Restore ------------------------------------------------------------------------------
+
+void DirectoryFileView::restore(const juce::String& fileName)
+{
+    pendingFileName = fileName;
+    restoring = true;
+    firstFolderShown = false;
+    startTimerHz(restorePollHz);
+    restoreStep();
+}
+
+void DirectoryFileView::cancelRestore()
+{
+    restoring = false;
+    stopTimer();
+}
+
+void DirectoryFileView::timerCallback()
+{
+    restoreStep();
+}
+
+void DirectoryFileView::restoreStep()
+{
+    // Selecting rows below fires callbacks that come back here.
+    if (!restoring || restoreStepRunning || folderList.isScanning())
+        return;
+    const juce::ScopedValueSetter<bool> running(restoreStepRunning, true);
+
+    if (pendingFileName.isEmpty())
+    {
+        cancelRestore();
+        showFirstFolder();
+        return;
+    }
+
+    const auto target = restoreTarget();
+    if (target == juce::File())
+    {
+        showFirstFolder(); // something to browse while the name is missing
+        return;
+    }
+
+    const auto targetFolder = target.getParentDirectory();
+    if (fileList.getFolder() != targetFolder)
+    {
+        // A locked list follows the browser it is locked to: wait for that one to get there.
+        if (folderList.isEnabled())
+            folderList.selectEntry(targetFolder);
+        return;
+    }
+
+    const int row = fileList.findRow(target);
+    if (row < 0)
+        return; // not scanned yet: the end of the scan comes back here
+
+    cancelRestore();
+    fileList.choose(row, false);
+}
+
+juce::File DirectoryFileView::restoreTarget() const
+{
+    juce::Array<juce::File> folders;
+    for (int row = 0; row < folderList.getNumEntries(); ++row)
+        if (folderList.isFolder(row))
+            folders.add(folderList.getFile(row));
+
+    // The file the layer plays, when it has the name, wherever it lies among the folders.
+    const auto held = heldFile ? heldFile() : juce::File();
+    if (held.getFileName() == pendingFileName && folders.contains(held.getParentDirectory()) &&
+        held.existsAsFile())
+        return held;
+
+    return SampleRoot::findIn(folders, pendingFileName);
+}
+
+void DirectoryFileView::showFirstFolder()
+{
+    if (firstFolderShown || !folderList.isEnabled() || folderList.getSelectedRow() >= 0)
+        return;
+    for (int row = 0; row < folderList.getNumEntries(); ++row)
+        if (folderList.isFolder(row))
+        {
+            firstFolderShown = true;
+            folderList.selectRow(row);
+            return;
+        }
+}
+
+void DirectoryFileView::showHeldFile()
+{
+    if (restoring || fileList.isScanning() || fileList.getSelectedRow() >= 0 || !heldFile)
+        return;
+    const int row = fileList.findRow(heldFile());
+    if (row >= 0)
+        fileList.selectRowQuietly(row);
+}
+
+void DirectoryFileView::showSelectedFolder()
+{
+    fileList.showFolder(folderList.getSelectedFile());
+}
+
+// --- Nudge --------------------------------------------------------------------------------
+
+void DirectoryFileView::nudge()
+{
+    cancelRestore();
+    const int rows = fileList.getNumEntries();
+    const int selected = fileList.getSelectedRow();
+    fileList.choose(selected == rows - 1 ? 0 : selected + 1, true);
+}
+
+// --- Notices ------------------------------------------------------------------------------
+
+void DirectoryFileView::showNotice(const juce::String& text)
+{
+    notice.setText(text, juce::dontSendNotification);
+    notice.setVisible(text.isNotEmpty());
+    notice.toFront(false);
+
+    const int generation = ++noticeGeneration;
+    juce::Component::SafePointer<DirectoryFileView> self(this);
+    juce::Timer::callAfterDelay(noticeMs,
+                                [self, generation]
+                                {
+                                    if (self != nullptr && self->noticeGeneration == generation)
+                                        self->notice.setVisible(false);
+                                });
+}
+
+juce::String DirectoryFileView::getNotice() const
+{
+    return notice.isVisible() ? notice.getText() : juce::String();
+}
+
+// --- Drop in ------------------------------------------------------------------------------
+
+bool DirectoryFileView::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (SampleRoot::isSampleFile(juce::File(path)))
+            return true;
+    return false;
+}
+
+void DirectoryFileView::fileDragEnter(const juce::StringArray&, int, int)
+{
+    fileDragOver = true;
+    repaint();
+}
+
+void DirectoryFileView::fileDragExit(const juce::StringArray&)
+{
+    fileDragOver = false;
+    repaint();
+}
+
+void DirectoryFileView::filesDropped(const juce::StringArray& files, int, int)
+{
+    fileDragOver = false;
+    repaint();
+
+    // A file chosen on the left (one lying in the root) shows no folder to copy into.
+    const auto destination = fileList.getFolder();
+    if (destination == juce::File() || destination.existsAsFile())
+    {
+        showNotice("Choose a folder on the left first: dropped samples are copied into it.");
+        return;
+    }
+    if (copy != nullptr)
+    {
+        showNotice("Still copying the last drop; drop again when it is done.");
+        return;
+    }
+
+    juce::Array<juce::File> samples;
+    for (const auto& path : files)
+        if (SampleRoot::isSampleFile(juce::File(path)))
+            samples.add(juce::File(path));
+    if (samples.isEmpty())
+    {
+        showNotice("Only .wav and .aif files can be added.");
+        return;
+    }
+
+    copy = std::make_unique<SampleCopy>(samples, destination,
+                                        [this](const std::vector<SampleCopy::Outcome>& outcomes)
+                                        { copyFinished(outcomes); });
+    scanThread.addTimeSliceClient(copy.get());
+}
+
+void DirectoryFileView::copyFinished(const std::vector<SampleCopy::Outcome>& outcomes)
+{
+    scanThread.removeTimeSliceClient(copy.get());
+    juce::StringArray messages;
+    for (const auto& outcome : outcomes)
+        messages.addIfNotAlreadyThere(describe(outcome));
+    messages.removeEmptyStrings();
+    copy.reset();
+
+    fileList.refresh();
+    if (!messages.isEmpty())
+        showNotice(messages.joinIntoString(" "));
+}
+
+// --- Drag out -----------------------------------------------------------------------------
+
+bool DirectoryFileView::shouldDropFilesWhenDraggedExternally(
+    const juce::DragAndDropTarget::SourceDetails& drag, juce::StringArray& files,
+    bool& canMoveFiles)
+{
+    if (drag.sourceComponent.get() != &fileList.listBox ||
+        drag.description.toString() != DirectoryView::dragDescription)
+        return false;
+
+    const auto file = fileList.getSelectedFile();
+    if (!file.existsAsFile())
+        return false;
+
+    files.add(externalDragItem(file));
+    canMoveFiles = false;
+    return true;
+}
+
+juce::String DirectoryFileView::externalDragItem(const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return juce::URL(file).toString(false);
+#else
+    return file.getFullPathName();
+#endif
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "../SampleCopy.h"
+#include "DirectoryView.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** One layer's sample browser: the sample root's folders on the left (`folderList`) and the
+    sample files of the chosen folder on the right (`fileList`).
+
+    It finds the layer's file again by its name (`restore`), lets the user drag the selected
+    sample out to the host or a file manager, and copies sample files dropped on it into the
+    shown folder. Choosing a file does nothing here: the owner sets the file list's onSelect
+    (load into the layer) and onChange (remember the name).
+
+    The restore. Given a file name (with extension, without folder), the browser looks for
+    the file in the first folder of the root that holds a file of exactly that name (the file
+    the layer holds, when it has that name, comes first); it selects that folder, then the
+    file, which the owner's onSelect(0) loads unless the layer holds it already. Until the
+    name is found it looks again twice a second (a few file-system queries, one per folder),
+    so a file that appears later is still found; meanwhile the first folder is shown. While
+    its folder list is locked to another browser's it does not choose the folder: it waits
+    for the folder it is given to hold the file. A choice of the user in this browser, a
+    nudge or a spin ends the restore. With an empty name it shows the first folder and selects
+    no file. Message thread. */
+class DirectoryFileView : public juce::Component,
+                          public juce::DragAndDropContainer,
+                          public juce::FileDragAndDropTarget,
+                          private juce::Timer
+{
+public:
+    /** scanThread: the window's background thread for scans and copies. sampleRoot is
+        created when missing. */
+    DirectoryFileView(juce::TimeSliceThread& scanThread, const juce::File& sampleRoot);
+    ~DirectoryFileView() override;
+
+    DirectoryView folderList;
+    DirectoryView fileList;
+
+    /** The file the layer holds now (none when empty); set by the owner. The browser selects
+        it, without loading anything, whenever the file list shows its folder with nothing
+        selected, and the restore prefers it to another file of the same name. */
+    std::function<juce::File()> heldFile;
+
+    /** Points the browser at a layer's file name and starts the restore (a preset load, a
+        restored state, the window opening). */
+    void restore(const juce::String& fileName);
+
+    /** The name the browser remembers for its layer (what a restore looks for); setting it
+        starts no restore. */
+    const juce::String& getPendingFileName() const noexcept { return pendingFileName; }
+    void setPendingFileName(const juce::String& fileName) { pendingFileName = fileName; }
+
+    bool isRestoring() const noexcept { return restoring; }
+    void cancelRestore();
+
+    /** The nudge: selects the file after the selected one (the first after the last, or when
+        none is selected) and asks for it to be heard: onSelect(1). */
+    void nudge();
+
+    /** Shows a short message over the lists for a few seconds (a failed copy or load). */
+    void showNotice(const juce::String& text);
+    juce::String getNotice() const;
+
+    /** True while dropped files are being copied. */
+    bool isCopying() const noexcept { return copy != nullptr; }
+
+    // Files dragged in from outside: the sample files among them are copied into the shown
+    // folder (see SampleCopy), and the file list is scanned again.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    /** A drag of the file list's rows that leaves the window becomes the system's drag of the
+        selected sample file, which the receiver copies (never moves). */
+    bool shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& drag,
+                                              juce::StringArray& files,
+                                              bool& canMoveFiles) override;
+
+    /** How a file is named in a drag to other programs: a percent-encoded file URL on Linux
+        (text/uri-list, which hosts parse), the path elsewhere. */
+    static juce::String externalDragItem(const juce::File& file);
+
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+
+    /** How often a missing name is looked for again. */
+    static constexpr int restorePollHz = 2;
+    /** How long a notice stays. */
+    static constexpr int noticeMs = 5000;
+
+private:
+    void timerCallback() override;
+
+    void restoreStep();
+    juce::File restoreTarget() const;
+    void showFirstFolder();
+    void showHeldFile();
+    void showSelectedFolder();
+    void copyFinished(const std::vector<SampleCopy::Outcome>& outcomes);
+
+    juce::TimeSliceThread& scanThread;
+    const juce::File root;
+
+    juce::String pendingFileName;
+    bool restoring = false;
+    bool firstFolderShown = false;
+    bool restoreStepRunning = false;
+
+    std::unique_ptr<SampleCopy> copy;
+    bool fileDragOver = false;
+
+    juce::Label notice;
+    int noticeGeneration = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DirectoryFileView)
+};

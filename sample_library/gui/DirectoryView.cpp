@@ -1,0 +1,327 @@
+#include "DirectoryView.h"
+
+#include "../FileStamp.h"
+#include "../SampleRoot.h"
+
+namespace
+{
+const juce::Colour rowBackground{juce::Colours::black};
+const juce::Colour selectedBackground{20, 20, 20};
+const juce::Colour accent{2, 92, 195};
+
+// How often the shown folder is checked for added or removed entries.
+constexpr int watchIntervalMs = 1000;
+} // namespace
+
+DirectoryView::DirectoryView(juce::TimeSliceThread& scanThread, Entries shownEntries)
+    : entries(shownEntries)
+    , contents(&fileFilter, scanThread)
+    , rowFont(typefaces->list != nullptr ? juce::Font(typefaces->list) : juce::Font())
+{
+    rowFont.setHeight(0.8f * static_cast<float>(rowHeight));
+
+    listBox.setModel(this);
+    listBox.setTitle(entries == Entries::foldersAndFiles ? "Folders" : "Samples");
+    listBox.setRowHeight(rowHeight);
+    listBox.setRowSelectedOnMouseDown(true);
+    listBox.setColour(juce::ListBox::backgroundColourId, rowBackground);
+    listBox.getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId, accent);
+    listBox.getHorizontalScrollBar().setColour(juce::ScrollBar::thumbColourId, accent);
+    addAndMakeVisible(listBox);
+
+    contents.addChangeListener(this);
+    startTimer(watchIntervalMs);
+}
+
+DirectoryView::~DirectoryView()
+{
+    stopTimer();
+    contents.removeChangeListener(this);
+    listBox.setModel(nullptr);
+}
+
+void DirectoryView::resized()
+{
+    listBox.setBounds(getLocalBounds());
+}
+
+void DirectoryView::showFolder(const juce::File& newFolder)
+{
+    if (newFolder == folder)
+        return;
+
+    folder = newFolder;
+    selectedEntry = juce::File();
+    wantedEntry = juce::File();
+    {
+        const juce::ScopedValueSetter<bool> silently(quiet, true);
+        listBox.deselectAllRows();
+    }
+    startScan();
+}
+
+void DirectoryView::refresh()
+{
+    startScan();
+}
+
+void DirectoryView::startScan()
+{
+    scannedFolderTicks = FileStamp::modificationTicks(folder);
+    const bool withFolders = entries == Entries::foldersAndFiles;
+    if (folder.isDirectory())
+    {
+        if (contents.getDirectory() == folder)
+            contents.refresh();
+        else
+            contents.setDirectory(folder, withFolders, true);
+    }
+    else
+    {
+        contents.setDirectory({}, withFolders, true);
+    }
+    syncRows();
+}
+
+bool DirectoryView::isScanning() const
+{
+    return contents.isStillLoading();
+}
+
+int DirectoryView::getNumRows()
+{
+    return getNumEntries();
+}
+
+int DirectoryView::getNumEntries() const
+{
+    return contents.getNumFiles();
+}
+
+bool DirectoryView::isFolder(int row) const
+{
+    juce::DirectoryContentsList::FileInfo info;
+    return contents.getFileInfo(row, info) && info.isDirectory;
+}
+
+juce::File DirectoryView::getFile(int row) const
+{
+    juce::DirectoryContentsList::FileInfo info;
+    if (!contents.getFileInfo(row, info))
+        return {};
+    return SampleRoot::child(contents.getDirectory(), info.filename);
+}
+
+int DirectoryView::findRow(const juce::File& entry) const
+{
+    if (entry == juce::File() || entry.getParentDirectory() != contents.getDirectory())
+        return -1;
+    return findRow(entry.getFileName());
+}
+
+int DirectoryView::findRow(const juce::String& fileName) const
+{
+    juce::DirectoryContentsList::FileInfo info;
+    for (int row = 0; contents.getFileInfo(row, info); ++row)
+        if (info.filename == fileName)
+            return row;
+    return -1;
+}
+
+int DirectoryView::getSelectedRow() const
+{
+    return listBox.getSelectedRow();
+}
+
+juce::File DirectoryView::getSelectedFile() const
+{
+    return selectedEntry;
+}
+
+bool DirectoryView::selectRow(int row)
+{
+    syncRows();
+    wantedEntry = juce::File();
+    const auto before = getSelectedFile();
+    {
+        const juce::ScopedValueSetter<bool> fromCode(selectingFromCode, true);
+        if (row >= 0 && row < getNumEntries())
+            listBox.selectRow(row);
+        else
+            listBox.deselectAllRows();
+    }
+    return getSelectedFile() != before;
+}
+
+void DirectoryView::choose(int row, bool audition)
+{
+    const bool changed = selectRow(row);
+    if (audition || !changed)
+        notifySelection(audition ? 1 : 0);
+}
+
+void DirectoryView::selectEntry(const juce::File& entry)
+{
+    syncRows();
+    const int row = findRow(entry);
+    if (row >= 0 || entry == juce::File() || !isScanning())
+    {
+        selectRow(row);
+        return;
+    }
+    wantedEntry = entry;
+}
+
+void DirectoryView::selectRowQuietly(int row)
+{
+    syncRows();
+    wantedEntry = juce::File();
+    const juce::ScopedValueSetter<bool> silently(quiet, true);
+    if (row >= 0 && row < getNumEntries())
+    {
+        listBox.selectRow(row);
+        selectedEntry = getFile(row);
+    }
+    else
+    {
+        listBox.deselectAllRows();
+        selectedEntry = juce::File();
+    }
+}
+
+void DirectoryView::syncRows()
+{
+    const juce::ScopedValueSetter<bool> silently(quiet, true);
+    listBox.updateContent();
+}
+
+void DirectoryView::followSelectedEntry()
+{
+    if (wantedEntry != juce::File())
+    {
+        const int row = findRow(wantedEntry);
+        if (row >= 0 || !isScanning())
+            selectRow(row); // clears wantedEntry
+        return;
+    }
+
+    if (selectedEntry == juce::File())
+        return;
+
+    // Rows move while a scan inserts entries in order; the selection stays with its entry.
+    const int row = findRow(selectedEntry);
+    const juce::ScopedValueSetter<bool> silently(quiet, true);
+    if (row >= 0)
+    {
+        if (listBox.getSelectedRow() != row)
+            listBox.selectRow(row, true);
+    }
+    else if (!isScanning())
+    {
+        selectedEntry = juce::File(); // the entry is gone from the folder
+        listBox.deselectAllRows();
+    }
+    else if (listBox.getSelectedRow() >= 0)
+    {
+        listBox.deselectAllRows(); // not listed again yet
+    }
+}
+
+void DirectoryView::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    syncRows();
+    followSelectedEntry();
+    listBox.repaint();
+    if (onContentsChanged)
+        onContentsChanged();
+}
+
+void DirectoryView::timerCallback()
+{
+    // One file-system query a second: a folder whose entries changed is scanned again.
+    if (isScanning() || !folder.isDirectory())
+        return;
+    if (FileStamp::modificationTicks(folder) != scannedFolderTicks)
+        refresh();
+}
+
+void DirectoryView::notifySelection(int audition)
+{
+    if (onSelect)
+        onSelect(audition);
+    if (onChange)
+        onChange();
+}
+
+juce::String DirectoryView::rowText(int row) const
+{
+    juce::DirectoryContentsList::FileInfo info;
+    if (!contents.getFileInfo(row, info))
+        return {};
+    // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
+    if (info.isDirectory || !info.filename.containsChar('.'))
+        return info.filename;
+    return info.filename.upToLastOccurrenceOf(".", false, false);
+}
+
+void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
+                                     bool selected)
+{
+    const auto text = rowText(row);
+    if (text.isEmpty())
+        return;
+
+    g.fillAll(rowBackground);
+    if (selected)
+        g.fillAll(selectedBackground);
+
+    auto colour = selected ? accent : juce::Colours::white;
+    if (!isEnabled())
+        colour = colour.withMultipliedAlpha(0.55f); // a locked list shows that it follows another
+
+    g.setColour(colour);
+    g.setFont(rowFont);
+    g.drawText(text, 5, 0, width, height, juce::Justification::centredLeft, true);
+}
+
+void DirectoryView::listBoxItemClicked(int, const juce::MouseEvent&)
+{
+    chosenByUser();
+}
+
+void DirectoryView::chosenByUser()
+{
+    if (onUserChoice)
+        onUserChoice();
+    notifySelection(1);
+}
+
+void DirectoryView::returnKeyPressed(int row)
+{
+    if (row >= 0)
+        chosenByUser();
+}
+
+juce::String DirectoryView::getNameForRow(int row)
+{
+    return rowText(row); // what screen readers announce
+}
+
+void DirectoryView::selectedRowsChanged(int)
+{
+    if (quiet)
+        return;
+
+    wantedEntry = juce::File();
+    selectedEntry = getFile(listBox.getSelectedRow());
+    if (!selectingFromCode && onUserChoice)
+        onUserChoice();
+    notifySelection(0);
+}
+
+juce::var DirectoryView::getDragSourceDescription(const juce::SparseSet<int>&)
+{
+    if (entries == Entries::filesOnly)
+        return dragDescription;
+    return {};
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "../../resources/EmbeddedArt.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <functional>
+
+/** One list of a sample browser: the folders and sample files of the sample root, or the
+    sample files of one folder. A row shows the entry's name (a file's without its extension).
+
+    The folder is scanned on the browser's shared background thread; the list fills in as the
+    scan goes and rescans by itself when entries are added to or removed from the folder. The
+    selection belongs to an entry, not to a row index: it stays on its file while a scan moves
+    rows about, and is dropped (without callbacks) when the file disappears.
+
+    Callbacks, all on the message thread:
+    - onSelect(1) then onChange() when the user clicks a row or presses return on it;
+    - onSelect(0) then onChange() for any other change of the selection (keyboard, code);
+    - onUserChoice() when a click or a key press of the user chose a row (before onSelect);
+    - onContentsChanged() after the rows changed (scan progress, end of a scan).
+    Selections made "quietly" call none of them. */
+class DirectoryView : public juce::Component,
+                      private juce::ListBoxModel,
+                      private juce::ChangeListener,
+                      private juce::Timer
+{
+public:
+    enum class Entries
+    {
+        foldersAndFiles, // the root's list: its folders and any sample files lying in it
+        filesOnly        // a folder's list: its sample files; rows can be dragged out
+    };
+
+    DirectoryView(juce::TimeSliceThread& scanThread, Entries entries);
+    ~DirectoryView() override;
+
+    /** Lists this folder (none, or a file: an empty list) and scans it. Another folder than
+        the one shown clears the selection, without callbacks. */
+    void showFolder(const juce::File& folder);
+    const juce::File& getFolder() const noexcept { return folder; }
+
+    /** Scans the folder again, keeping the selected entry selected while it is still there. */
+    void refresh();
+
+    /** True while the folder is being scanned. */
+    bool isScanning() const;
+
+    int getNumRows() override;
+    /** The number of entries listed so far. */
+    int getNumEntries() const;
+    /** The entry of a row, or none. */
+    juce::File getFile(int row) const;
+    /** The row of an entry, or -1. */
+    int findRow(const juce::File& entry) const;
+    /** True when the row lists a folder. */
+    bool isFolder(int row) const;
+    /** What a row shows: a file's name without its extension, a folder's whole name. */
+    juce::String rowText(int row) const;
+    /** The row whose file name (with extension) is exactly this text, or -1. */
+    int findRow(const juce::String& fileName) const;
+
+    /** The selected row as shown, -1 when none. */
+    int getSelectedRow() const;
+    /** The selected entry; it stays selected while a rescan has not listed it again yet. */
+    juce::File getSelectedFile() const;
+
+    /** Selects a row from code, deselecting others and scrolling it into view; -1 or a row
+        beyond the list deselects. onSelect(0) and onChange() follow when the selection
+        changed. Returns true when it changed. */
+    bool selectRow(int row);
+
+    /** Selects a row and makes sure it is acted on: onSelect(audition) and onChange() follow
+        even when the row was selected already (but only once: a selection change made with
+        audition 0 is not repeated). */
+    void choose(int row, bool audition);
+
+    /** Selects this entry (none deselects), with callbacks, as soon as the list holds it: at
+        once when it is listed, else when a scan in progress lists it. */
+    void selectEntry(const juce::File& entry);
+
+    /** Selects a row (-1: none) without any callback. */
+    void selectRowQuietly(int row);
+
+    std::function<void(int audition)> onSelect;
+    std::function<void()> onChange;
+    std::function<void()> onUserChoice;
+    std::function<void()> onContentsChanged;
+
+    /** The text that describes a drag of rows of a file list. */
+    static inline const juce::String dragDescription{"wav file"};
+
+    static constexpr int rowHeight = 15;
+
+    void resized() override;
+
+    juce::ListBox listBox;
+
+private:
+    // ListBoxModel
+    void paintListBoxItem(int row, juce::Graphics& g, int width, int height,
+                          bool selected) override;
+    void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    void returnKeyPressed(int lastRowSelected) override;
+    juce::String getNameForRow(int row) override;
+    void selectedRowsChanged(int lastRowSelected) override;
+    juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
+
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    /** Brings the list box up to date with the scan, without callbacks. */
+    void syncRows();
+    /** Puts the selection back on its entry after the rows changed. */
+    void followSelectedEntry();
+    void startScan();
+    void notifySelection(int audition);
+    /** A click or the return key on a row: the user wants to hear it. */
+    void chosenByUser();
+
+    const Entries entries;
+    juce::WildcardFileFilter fileFilter{"*.wav, *.aif", "*", "Accept only wav and aif"};
+    juce::DirectoryContentsList contents;
+    juce::SharedResourcePointer<EmbeddedArt::Typefaces> typefaces;
+    juce::Font rowFont;
+
+    juce::File folder;
+    std::int64_t scannedFolderTicks = 0; // the folder's modification time when last scanned
+
+    juce::File selectedEntry; // what the selection belongs to
+    juce::File wantedEntry;   // to be selected, with callbacks, once a scan lists it
+
+    bool quiet = false;             // list box changes made here call no callback
+    bool selectingFromCode = false; // selection changes made by selectRow are not the user's
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DirectoryView)
+};

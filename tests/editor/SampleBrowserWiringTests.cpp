@@ -1,0 +1,322 @@
+// The sample browsers, folder panels, locks and spin inside the real window, wired to the real
+// processor, over a sample root in the test's own home: what each choice loads, plays and
+// remembers, how a restored project is shown without being loaded again, and the locks.
+
+#include "EditorTestSupport.h"
+#include "processor/DataLocations.h"
+#include "tests/support/JucePrinters.h"
+#include "tests/support/SampleFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace EditorTest;
+
+namespace
+{
+using Editor = AudioPluginAudioProcessorEditor;
+
+juce::MemoryBlock stateNaming(const std::array<juce::String, 3>& names,
+                              std::initializer_list<std::pair<const char*, float>> values = {})
+{
+    AudioPluginAudioProcessor source;
+    for (int n = 0; n < 3; ++n)
+        source.setSelectedFileName(n, names[static_cast<std::size_t>(n)]);
+    for (const auto& [id, value] : values)
+        setParameter(source, id, value);
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+    return state;
+}
+
+struct Window : testing::Test
+{
+    juce::File root = DataLocations::sampleRoot();
+    AudioPluginAudioProcessor processor;
+    std::unique_ptr<Editor> editor;
+
+    void SetUp() override
+    {
+        root.deleteRecursively();
+        for (const auto* path : {"Kicks/K1.wav", "Kicks/K2.wav", "Kicks/K3.wav", "Snares/S1.wav",
+                                 "Snares/S2.wav", "Toms/T1.wav"})
+            sample(path);
+        processor.prepareToPlay(48000.0, 512);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        root.deleteRecursively();
+    }
+
+    juce::File sample(const juce::String& path)
+    {
+        const auto file = root.getChildFile(path);
+        writeMonoFile(file, decayingTone(4800, 0.01 + 0.001 * (path.length() % 7)), 48000.0);
+        return file;
+    }
+
+    void open()
+    {
+        editor.reset(dynamic_cast<Editor*>(processor.createEditorIfNeeded()));
+        ASSERT_NE(editor, nullptr);
+        settle();
+    }
+
+    /** Lets every scan end and the restores and lock rules that follow them run. */
+    void settle()
+    {
+        const auto scanning = [this]
+        {
+            for (auto* view : childrenOfType<DirectoryFileView>(*editor))
+                if (view->folderList.isScanning() || view->fileList.isScanning())
+                    return true;
+            return false;
+        };
+        for (int round = 0; round < 5; ++round)
+        {
+            pumpUntil([&] { return !scanning(); });
+            pump(40);
+            if (!scanning())
+                break;
+        }
+    }
+
+    DirectoryFileView& browser(int layer)
+    {
+        return *childrenOfType<DirectoryFileView>(*editor).at(static_cast<std::size_t>(layer));
+    }
+    Folders& panel(int layer)
+    {
+        return *childrenOfType<Folders>(*editor).at(static_cast<std::size_t>(layer));
+    }
+    LockButton& lock(int number)
+    {
+        return *childrenOfType<LockButton>(*editor).at(static_cast<std::size_t>(number - 1));
+    }
+    SpinButton& spinButton() { return *childrenOfType<SpinButton>(*editor).at(0); }
+
+    void openFolder(int layer, const juce::String& name)
+    {
+        clickRow(browser(layer).folderList.listBox, browser(layer).folderList.findRow(name));
+        settle();
+    }
+    void clickFile(int layer, const juce::String& name)
+    {
+        const int row = browser(layer).fileList.findRow(name);
+        ASSERT_GE(row, 0) << name;
+        clickRow(browser(layer).fileList.listBox, row);
+    }
+
+    juce::File shownFolder(int layer) { return browser(layer).fileList.getFolder(); }
+    juce::File selectedFile(int layer) { return browser(layer).fileList.getSelectedFile(); }
+
+    /** The layer's file as the processor remembers it and holds it. */
+    std::pair<juce::String, juce::File> remembered(int layer) const
+    {
+        return {processor.getSelectedFileName(layer), processor.getLoadedFile(layer)};
+    }
+
+    float peakOfNextBlocks(int blocks, bool noteOn = false)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < blocks; ++i)
+        {
+            juce::AudioBuffer<float> buffer(2, 512);
+            juce::MidiBuffer midi;
+            if (noteOn && i == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
+            processor.processBlock(buffer, midi);
+            peak = std::max(peak, buffer.getMagnitude(0, 512));
+        }
+        return peak;
+    }
+
+    bool anyPendingBuffers() const
+    {
+        for (const auto& layer : processor.engine.layers)
+            if (layer.hasPendingBuffers())
+                return true;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(Window, EveryKindOfChoiceLoadsTheFileAndTheProcessorRemembersItsName)
+{
+    open();
+    const auto kicks = root.getChildFile("Kicks");
+    ASSERT_EQ(shownFolder(0), kicks) << "a fresh instance shows the first folder";
+    EXPECT_EQ(remembered(0), std::make_pair(juce::String(), juce::File())) << "and loads nothing";
+
+    clickFile(0, "K2.wav");
+    EXPECT_EQ(remembered(0), std::make_pair(juce::String("K2.wav"), kicks.getChildFile("K2.wav")));
+    EXPECT_EQ(browser(0).getPendingFileName(), "K2.wav");
+
+    pressKey(browser(0).fileList.listBox, juce::KeyPress::downKey);
+    EXPECT_EQ(remembered(0), std::make_pair(juce::String("K3.wav"), kicks.getChildFile("K3.wav")));
+
+    click(panel(0).nudgeButton); // from the last file to the first
+    EXPECT_EQ(remembered(0), std::make_pair(juce::String("K1.wav"), kicks.getChildFile("K1.wav")));
+
+    click(panel(1).holdButton);
+    click(panel(2).holdButton);
+    EXPECT_EQ(parameterValue(processor, "Hold Folder 2"), 1.0f);
+    click(spinButton().button);
+    EXPECT_EQ(remembered(0).first, selectedFile(0).getFileName());
+    EXPECT_EQ(remembered(0).second, selectedFile(0));
+    EXPECT_EQ(remembered(1), std::make_pair(juce::String(), juce::File())) << "held";
+
+    // The host restores a project while the window is open: the browser shows its file.
+    const auto state = stateNaming({"S2.wav", "", ""});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    settle();
+    const auto s2 = root.getChildFile("Snares/S2.wav");
+    EXPECT_EQ(remembered(0), std::make_pair(juce::String("S2.wav"), s2));
+    EXPECT_EQ(selectedFile(0), s2);
+}
+
+TEST_F(Window, AClickIsHeardAtOnceAndAKeyMoveLoadsWithoutPlaying)
+{
+    open();
+    peakOfNextBlocks(2);
+    clickFile(1, "K1.wav");
+    EXPECT_GT(peakOfNextBlocks(4), 0.05f) << "a click auditions the layer";
+    peakOfNextBlocks(40); // let it end
+    ASSERT_EQ(peakOfNextBlocks(2), 0.0f);
+
+    pressKey(browser(1).fileList.listBox, juce::KeyPress::downKey);
+    EXPECT_EQ(remembered(1).first, "K2.wav");
+    EXPECT_EQ(peakOfNextBlocks(4), 0.0f) << "a key move is not heard";
+    EXPECT_GT(peakOfNextBlocks(4, true), 0.05f) << "the next note plays it";
+}
+
+TEST_F(Window, TheSpinPlaysTheNewHitAndTheNudgeAuditionsItsLayer)
+{
+    open();
+    peakOfNextBlocks(2);
+    click(spinButton().button);
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(remembered(layer).second.getParentDirectory(), root.getChildFile("Kicks"));
+    EXPECT_GT(peakOfNextBlocks(4), 0.05f);
+    EXPECT_TRUE(processor.engine.isPlaying()) << "the whole hit, not an audition";
+
+    peakOfNextBlocks(60);
+    ASSERT_FALSE(processor.engine.isPlaying());
+    click(panel(2).nudgeButton);
+    EXPECT_GT(peakOfNextBlocks(4), 0.05f);
+    EXPECT_FALSE(processor.engine.isPlaying()) << "the nudge auditions layer 3 alone";
+}
+
+TEST_F(Window, OpeningOnARestoredProjectShowsItsFilesWithoutLoadingThemAgain)
+{
+    // Locks off: each layer shows its own file's folder; layer 3 holds no sample.
+    const auto state = stateNaming({"K2.wav", "S1.wav", ""}, {{"Lock 1", 0.0f}, {"Lock 2", 0.0f}});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    peakOfNextBlocks(1); // the engine takes the restored data
+    ASSERT_EQ(remembered(1).second, root.getChildFile("Snares/S1.wav"));
+    ASSERT_FALSE(anyPendingBuffers());
+
+    open();
+    EXPECT_EQ(selectedFile(0), root.getChildFile("Kicks/K2.wav"));
+    EXPECT_EQ(selectedFile(1), root.getChildFile("Snares/S1.wav"));
+    EXPECT_EQ(selectedFile(2), juce::File());
+    EXPECT_EQ(shownFolder(2), root.getChildFile("Kicks")) << "something to browse";
+    EXPECT_FALSE(anyPendingBuffers()) << "nothing was loaded or handed to the engine again";
+    EXPECT_EQ(remembered(2), std::make_pair(juce::String(), juce::File()));
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_FALSE(browser(layer).isRestoring()) << layer;
+}
+
+TEST_F(Window, ALockedBrowserShowsTheFolderItFollowsAndTheLayerKeepsItsFile)
+{
+    // Locks on (their default): layer 2's file lies in another folder than layer 1's.
+    const auto state = stateNaming({"K2.wav", "S1.wav", "K3.wav"});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    peakOfNextBlocks(1);
+
+    open();
+    EXPECT_EQ(shownFolder(1), root.getChildFile("Kicks"));
+    EXPECT_EQ(selectedFile(1), juce::File());
+    EXPECT_EQ(selectedFile(2), root.getChildFile("Kicks/K3.wav"));
+    EXPECT_FALSE(anyPendingBuffers());
+    EXPECT_EQ(remembered(1),
+              std::make_pair(juce::String("S1.wav"), root.getChildFile("Snares/S1.wav")));
+
+    // Unlocked, the browser finds its file after all.
+    click(lock(1).button);
+    EXPECT_TRUE(
+        pumpUntil([&] { return selectedFile(1) == root.getChildFile("Snares/S1.wav"); }, 10000));
+    EXPECT_FALSE(anyPendingBuffers());
+}
+
+TEST_F(Window, ClosingAndReopeningTheWindowFindsTheSameFiles)
+{
+    open();
+    click(lock(1).button);
+    click(lock(2).button);
+    openFolder(1, "Snares");
+    openFolder(2, "Toms");
+    clickFile(0, "K3.wav");
+    clickFile(1, "S2.wav");
+    clickFile(2, "T1.wav");
+    peakOfNextBlocks(1);
+
+    editor.reset();
+    open();
+    EXPECT_EQ(selectedFile(0), root.getChildFile("Kicks/K3.wav"));
+    EXPECT_EQ(selectedFile(1), root.getChildFile("Snares/S2.wav"));
+    EXPECT_EQ(selectedFile(2), root.getChildFile("Toms/T1.wav"));
+    EXPECT_FALSE(anyPendingBuffers());
+}
+
+TEST_F(Window, LocksMakeTheNextBrowsersFollowTheFolderChosenInTheFirst)
+{
+    open();
+    EXPECT_TRUE(browser(0).folderList.isEnabled());
+    EXPECT_FALSE(browser(1).folderList.isEnabled()) << "Lock 1 is on by default";
+    EXPECT_FALSE(browser(2).folderList.isEnabled()) << "Lock 2 is on by default";
+
+    openFolder(0, "Snares");
+    for (int layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(shownFolder(layer), root.getChildFile("Snares")) << layer;
+
+    // Lock 1 off: layer 2's list can be used and keeps its folder; lock 2 still carries on.
+    click(lock(1).button);
+    EXPECT_EQ(parameterValue(processor, "Lock 1"), 0.0f);
+    EXPECT_TRUE(browser(1).folderList.isEnabled());
+    EXPECT_EQ(shownFolder(1), root.getChildFile("Snares"));
+    openFolder(1, "Toms");
+    EXPECT_EQ(shownFolder(2), root.getChildFile("Toms"));
+    EXPECT_EQ(shownFolder(0), root.getChildFile("Snares"));
+
+    // On again, set by the host: layer 2 takes layer 1's folder, and layer 3 follows.
+    setParameter(processor, "Lock 1", 1.0f);
+    settle();
+    EXPECT_FALSE(browser(1).folderList.isEnabled());
+    EXPECT_EQ(shownFolder(1), root.getChildFile("Snares"));
+    EXPECT_EQ(shownFolder(2), root.getChildFile("Snares"));
+}
+
+TEST_F(Window, LayingALockOutAppliesItsRuleAgain)
+{
+    open();
+    auto& follower = browser(1).folderList;
+    follower.setEnabled(true);
+    follower.selectRowQuietly(follower.findRow("Toms"));
+    lock(1).resized();
+    settle();
+    EXPECT_FALSE(follower.isEnabled());
+    EXPECT_EQ(follower.getSelectedFile(), browser(0).folderList.getSelectedFile());
+}
+
+TEST_F(Window, AFileThatCannotBeLoadedIsReportedAndTheLayerKeepsItsSample)
+{
+    root.getChildFile("Kicks/Broken.wav").replaceWithText("not a sound");
+    open();
+    clickFile(0, "K1.wav");
+    clickFile(0, "Broken.wav");
+    EXPECT_TRUE(browser(0).getNotice().startsWith("Broken.wav ")) << browser(0).getNotice();
+    EXPECT_EQ(remembered(0),
+              std::make_pair(juce::String("K1.wav"), root.getChildFile("Kicks/K1.wav")));
+}

@@ -1,0 +1,230 @@
+// The exports: the save dialog's file written from the real editor's export buttons, the user's
+// files kept safe, and the sounds dragged out of the window into the exports folder.
+
+#include "WaveformTestSupport.h"
+
+#include "waveforms/WavExport.h"
+
+using namespace WaveformTest;
+
+namespace
+{
+/** Answers the save dialog with the given file (no file: the user cancelled). */
+void answerDialogWith(SoundExporter& exporter, const juce::File& file)
+{
+    exporter.askForFile = [file](std::function<void(const juce::File&)> answer) { answer(file); };
+}
+
+/** A stereo sound of the given frames and rate. */
+RenderedSound someSound(int frames, double rate = 44100.0)
+{
+    RenderedSound sound{juce::AudioBuffer<float>(2, frames), rate};
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            sound.audio.setSample(c, i, 0.5f * std::sin(0.01f * static_cast<float>(i * (c + 1))));
+    return sound;
+}
+
+/** An export context of its own, collecting what would be told to the user. */
+struct ExporterFixture : SampledProcessor
+{
+    juce::StringArray errors;
+    ExportContext context{renderTarget(), [] { return juce::String("Deep Kick"); },
+                          folder / "Exports",
+                          [this](const juce::String& message) { errors.add(message); }};
+};
+} // namespace
+
+TEST(WavExport, WritesSixteenBitStereoAtTheRenderedRate)
+{
+    ScopedFolder folder;
+    for (const double rate : {44100.0, 48000.0})
+    {
+        const auto sound = someSound(1000, rate);
+        const auto file = folder / ("sound " + juce::String(rate) + ".wav");
+        ASSERT_EQ(WavExport::write(sound, file), "");
+
+        const auto written = readWav(file);
+        EXPECT_EQ(written.sampleRate, rate);
+        EXPECT_EQ(written.bits, 16u);
+        EXPECT_EQ(written.channels, 2);
+        ASSERT_EQ(written.audio.getNumSamples(), 1000);
+        EXPECT_LE(largestDifference(sound.audio, written.audio), sixteenBitStep);
+    }
+    EXPECT_EQ(folder.listing(), juce::StringArray({"sound 44100.wav", "sound 48000.wav"}));
+}
+
+TEST(WavExport, ReplacesAnExistingFileOnlyWithACompleteOne)
+{
+    ScopedFolder folder;
+    const auto file = folder / "hit.wav";
+    file.replaceWithText("the user's own file");
+
+    ASSERT_EQ(WavExport::write(someSound(500), file), "");
+    EXPECT_EQ(readWav(file).audio.getNumSamples(), 500);
+
+    // The file system refuses the temporary file beside the target (here its path is too
+    // long, while the target's is not): the existing file stays as it was.
+    auto deep = folder.get();
+    const juce::String component = juce::String::repeatedString("d", 200);
+    while (deep.getFullPathName().length() + 1 + 200 < 4070)
+        deep = deep.getChildFile(component);
+    deep = deep.getChildFile(
+        juce::String::repeatedString("e", 4085 - deep.getFullPathName().length() - 1));
+    ASSERT_TRUE(deep.createDirectory().wasOk());
+    const auto target = deep.getChildFile("a.wav"); // a path of 4091 bytes; the limit is 4095
+    {
+        juce::FileOutputStream out(target);
+        ASSERT_TRUE(out.openedOk());
+        out.writeText("the user's own file", false, false, nullptr);
+    }
+
+    EXPECT_NE(WavExport::write(someSound(500), target), "");
+    EXPECT_EQ(target.loadFileAsString(), "the user's own file");
+    EXPECT_EQ(deep.findChildFiles(juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no)
+                  .size(),
+              1);
+}
+
+TEST(WavExport, RefusesTargetsItCannotWriteAndCreatesNothing)
+{
+    ScopedFolder folder;
+    (folder / "a folder.wav").createDirectory();
+    const juce::File targets[] = {juce::File(), folder / "a folder.wav",
+                                  (folder / "missing").getChildFile("hit.wav")};
+    for (const auto& target : targets)
+        EXPECT_NE(WavExport::write(someSound(100), target), "") << target.getFullPathName();
+    EXPECT_EQ(folder.listing(), juce::StringArray({"a folder.wav"}));
+}
+
+TEST(Export, TheExportButtonsWriteTheHitAndEachLayerAtTheHostsRate)
+{
+    EditorWithSamples e;
+    e.processor.prepareToPlay(48000.0, 512);
+    e.load(0, steadyTone(9000, 0.02));
+    e.load(1, decayingTone(30000, 0.004));
+    e.load(2, steadyTone(4000, 0.03));
+    e.set("Cut", 1);
+    e.openEditor();
+
+    // What each export must hold, as a twin of the processor plays it.
+    SampledProcessor twin;
+    twin.processor.prepareToPlay(48000.0, 512);
+    twin.load(0, steadyTone(9000, 0.02));
+    twin.load(1, decayingTone(30000, 0.004));
+    twin.load(2, steadyTone(4000, 0.03));
+    twin.set("Cut", 1);
+
+    const auto hitFile = e.folder / "hit.wav";
+    answerDialogWith(e.hitView->exporter, hitFile);
+    EditorTest::click(e.fourthScreen->exportButton);
+    const auto hit = readWav(hitFile);
+    const auto heardHit = twin.hostRender();
+    EXPECT_EQ(hit.sampleRate, 48000.0);
+    EXPECT_EQ(hit.audio.getNumSamples(),
+              OfflineRender::soundLength(heardHit, heardHit.getNumSamples()));
+    EXPECT_LE(largestDifference(hit.audio, heardHit), sixteenBitStep);
+
+    // Layer 2 alone, while layers 1 and 3 are loaded.
+    const auto layerFile = e.folder / "layer 2.wav";
+    answerDialogWith(e.views[1]->exporter, layerFile);
+    EditorTest::click(e.screens[1]->exportButton);
+    const auto layer = readWav(layerFile);
+    const auto heardLayer = twin.hostRender(1);
+    EXPECT_EQ(layer.sampleRate, 48000.0);
+    EXPECT_EQ(layer.audio.getNumSamples(),
+              OfflineRender::soundLength(heardLayer, heardLayer.getNumSamples()));
+    EXPECT_LE(largestDifference(layer.audio, heardLayer), sixteenBitStep);
+    EXPECT_GT(layer.audio.getMagnitude(0, 0, layer.audio.getNumSamples()), 0.01f);
+}
+
+TEST(Export, AUsersFileIsReplacedOnlyWhenTheExportSucceeds)
+{
+    ExporterFixture f;
+    f.load(0, steadyTone(9000, 0.02));
+    SoundExporter hit(f.context, std::nullopt);
+    const auto file = f.folder / "my hit.wav";
+    file.replaceWithText("the user's own file");
+
+    // Cancelled: nothing happens, nothing is said.
+    answerDialogWith(hit, {});
+    hit.exportWithDialog();
+    EXPECT_EQ(file.loadFileAsString(), "the user's own file");
+    EXPECT_TRUE(f.errors.isEmpty());
+
+    // Nothing to export (the whole engine is switched off): the file stays, the user is told.
+    f.set("Active 4", 0);
+    answerDialogWith(hit, file);
+    hit.exportWithDialog();
+    EXPECT_EQ(file.loadFileAsString(), "the user's own file");
+    EXPECT_EQ(f.errors.size(), 1);
+
+    // Confirmed and rendered: the file is replaced.
+    f.set("Active 4", 1);
+    hit.exportWithDialog();
+    EXPECT_EQ(readWav(file).audio.getNumSamples(), 9000);
+    EXPECT_EQ(f.errors.size(), 1);
+    EXPECT_EQ(f.folder.listing(), juce::StringArray({"layer 1 1.wav", "my hit.wav"}));
+}
+
+TEST(Export, ASilentLayerIsNotWrittenAndTheUserIsTold)
+{
+    ExporterFixture f;
+    f.load(0, steadyTone(9000, 0.02));
+    SoundExporter empty(f.context, 2); // layer 3 holds no sample
+    EXPECT_FALSE(empty.exportTo(f.folder / "layer 3.wav"));
+    EXPECT_EQ(f.errors.size(), 1);
+    EXPECT_TRUE(f.errors[0].contains("Layer 3"));
+    EXPECT_FALSE((f.folder / "layer 3.wav").exists());
+}
+
+TEST(Export, DraggedSoundsGoToTheExportsFolderNamedAfterThePresetAndACounter)
+{
+    EditorWithSamples e;
+    e.load(0, steadyTone(9000, 0.02));
+    e.load(1, steadyTone(5000, 0.01));
+    e.processor.presetManager.setCurrentPreset("Deep: Kick");
+    e.openEditor();
+
+    std::vector<juce::StringArray> dragged;
+    const auto capture = [&dragged](const juce::StringArray& files, juce::Component&)
+    {
+        dragged.push_back(files);
+        return true;
+    };
+    e.hitView->dragOut.startDrag = capture;
+    e.views[1]->dragOut.startDrag = capture;
+
+    EditorTest::drag(*e.hitView, {40.0f, 0.0f});
+    EditorTest::drag(*e.hitView, {0.0f, 30.0f});
+    EditorTest::drag(*e.views[1], {-50.0f, 10.0f});
+    EditorTest::drag(*e.views[2], {-50.0f, 10.0f}); // layer 3 is empty: nothing to drag
+    EditorTest::drag(*e.hitView, {2.0f, 1.0f});     // a press that hardly moves is no drag
+
+    const auto exports = e.processor.presetManager.getPresetDirectory().getChildFile("Exports");
+    const auto name = juce::File::createLegalFileName("Deep: Kick");
+    ASSERT_EQ(dragged.size(), 3u);
+    EXPECT_EQ(dragged[0],
+              juce::StringArray(exports.getChildFile(name + " 1.wav").getFullPathName()));
+    EXPECT_EQ(dragged[1],
+              juce::StringArray(exports.getChildFile(name + " 2.wav").getFullPathName()));
+    EXPECT_EQ(dragged[2],
+              juce::StringArray(exports.getChildFile(name + " layer 2 1.wav").getFullPathName()));
+
+    const auto hit = readWav(exports.getChildFile(name + " 1.wav"));
+    EXPECT_EQ(hit.audio.getNumSamples(), 9000);
+    EXPECT_EQ(readWav(exports.getChildFile(name + " layer 2 1.wav")).audio.getNumSamples(),
+              5000 - 1); // an audition reads every frame that has a following one
+    exports.deleteRecursively();
+}
+
+TEST(Export, WithoutADisplayTheSystemsDragStartsNothingAndTheFileStays)
+{
+    EditorWithSamples e;
+    e.load(0, steadyTone(9000, 0.02));
+    e.openEditor();
+    EditorTest::drag(*e.hitView, {40.0f, 0.0f}); // the system's own drag: no window, no drag
+    const auto exports = e.processor.presetManager.getPresetDirectory().getChildFile("Exports");
+    EXPECT_TRUE(exports.getChildFile("Pellinax 1.wav").existsAsFile());
+    exports.deleteRecursively();
+}
