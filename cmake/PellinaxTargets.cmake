@@ -12,6 +12,14 @@ function(pellinax_sources target)
         PROPERTIES COMPILE_OPTIONS "${PELLINAX_WARNINGS}")
 endfunction()
 
+# Adds a subsystem's window components (its gui/ folder) to the plug-in's shared code. The
+# fuzz targets' build has no window and leaves them out.
+function(pellinax_gui_sources)
+    if(NOT PELLINAX_FUZZ_ONLY)
+        pellinax_sources(Pellinax ${ARGN})
+    endif()
+endfunction()
+
 # Links a target against a static library that has JUCE compiled into it, with the same JUCE
 # configuration (include folders and definitions) the library was built with. JUCE's modules
 # are linked privately into such a library, so that their sources are compiled once.

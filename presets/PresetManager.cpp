@@ -1,6 +1,10 @@
 #include "PresetManager.h"
 
 #include "PresetFile.h"
+#include "StateDocument.h"
+
+#include "../files/MessageText.h"
+#include "../files/RegularFile.h"
 
 const juce::String PresetManager::defaultPresetName{"Default"};
 const juce::String PresetManager::presetExtension{"preset"};
@@ -28,7 +32,7 @@ bool PresetManager::isSafePresetName(const juce::String& name)
 #endif
 }
 
-juce::File PresetManager::presetFile(const juce::String& name) const
+juce::File PresetManager::getPresetFile(const juce::String& name) const
 {
     // Built by joining rather than getChildFile, which would treat a leading "~" as home.
     return juce::File(presetDirectory.getFullPathName() + juce::File::getSeparatorString() + name +
@@ -38,13 +42,19 @@ juce::File PresetManager::presetFile(const juce::String& name) const
 juce::StringArray PresetManager::getAllPresets() const
 {
     // The folder search matches without regard to case on every system; filter again by the
-    // system's own rule, so that every listed name can be loaded back.
+    // system's own rule and by the safe-name rule, so that every listed name can be loaded
+    // and deleted. Pipes and devices named like presets are no presets.
     const auto ignoreCase = !juce::File::areFileNamesCaseSensitive();
     juce::StringArray names;
     for (const auto& file : presetDirectory.findChildFiles(juce::File::findFiles, false, "*.preset",
                                                            juce::File::FollowSymlinks::yes))
-        if (file.getFileName().matchesWildcard("*.preset", ignoreCase))
-            names.add(file.getFileNameWithoutExtension());
+    {
+        // The name is what loading appends ".preset" to: ".preset" alone names "".
+        const auto name = file.getFileName().dropLastCharacters(presetExtension.length() + 1);
+        if (file.getFileName().matchesWildcard("*.preset", ignoreCase) && isSafePresetName(name) &&
+            RegularFile::isRegular(file))
+            names.add(name);
+    }
 
     moveDefaultToFront(names);
     return names;
@@ -64,36 +74,51 @@ void PresetManager::savePreset(const juce::String& name)
 {
     if (isSafePresetName(name))
     {
-        const auto target = presetFile(name);
-        if (auto xml = valueTreeState.copyState().createXml())
-            PresetFile::write(*xml, target); // a failure is silent: nothing was written
+        auto tree = valueTreeState.copyState();
+        StateDocument::replaceNonFiniteValues(tree, valueTreeState);
+        if (auto xml = tree.createXml())
+            PresetFile::write(*xml,
+                              getPresetFile(name)); // a failure is silent: nothing was written
     }
 
     setCurrentPreset(name);
 }
 
-bool PresetManager::loadPreset(const juce::String& name)
+bool PresetManager::loadPreset(const juce::String& name, LoadReport* report)
 {
     if (!isSafePresetName(name))
+    {
+        if (report != nullptr)
+            report->error = MessageText::quoted(name) + " is not a usable preset name";
         return false;
+    }
 
-    if (!loadPresetFile(presetFile(name)))
+    if (!loadPresetFile(getPresetFile(name), report))
         return false;
 
     setCurrentPreset(name);
     return true;
 }
 
-bool PresetManager::loadPresetFile(const juce::File& file)
+bool PresetManager::loadPresetFile(const juce::File& file, LoadReport* report)
 {
-    if (!file.existsAsFile())
+    LoadReport local;
+    auto& result = report != nullptr ? *report : local;
+    result = {};
+
+    auto xml = PresetFile::read(file, result.error);
+    if (xml == nullptr)
         return false;
 
     // A document of another type would replace the tree's root and break every later save.
-    auto xml = juce::XmlDocument::parse(file);
-    if (xml == nullptr || !xml->hasTagName(valueTreeState.state.getType().toString()))
+    if (const auto wrongRoot = StateDocument::checkRoot(*xml, valueTreeState);
+        wrongRoot.isNotEmpty())
+    {
+        result.error = MessageText::quoted(file) + " " + wrongRoot;
         return false;
+    }
 
+    result.repairs = StateDocument::repairValues(*xml, valueTreeState);
     valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
     return true;
 }
@@ -101,7 +126,7 @@ bool PresetManager::loadPresetFile(const juce::File& file)
 void PresetManager::deletePreset(const juce::String& name)
 {
     if (isSafePresetName(name))
-        if (const auto file = presetFile(name); file.existsAsFile())
+        if (const auto file = getPresetFile(name); file.existsAsFile())
             file.deleteFile();
 
     setCurrentPreset({});

@@ -20,22 +20,33 @@ public:
         creates it when it is missing. */
     PresetManager(juce::AudioProcessorValueTreeState& valueTreeState, juce::File presetDirectory);
 
-    /** The names of all presets in the folder, "Default" first, the rest in folder order. */
+    /** The names of all presets in the folder, "Default" first, the rest in folder order. Only
+        regular files are listed, and only names that are safe (isSafePresetName), so that
+        every listed name can be loaded and deleted. */
     juce::StringArray getAllPresets() const;
 
     /** Writes the tree to the preset file of that name, replacing any file of that name, and
         makes the name current. An unsafe name (see isSafePresetName) writes nothing. */
     void savePreset(const juce::String& name);
 
+    /** What loading a preset did, for callers that tell their user (the renderer). */
+    struct LoadReport
+    {
+        juce::String error;        // why nothing was loaded, naming the file; empty on success
+        juce::StringArray repairs; // values that were not usable, and what they became
+    };
+
     /** Replaces the whole tree with the preset file of that name and makes the name current.
-        Returns false, changing nothing, when the name is unsafe, the file is missing or
-        unreadable, or its root is not the tree's type. */
-    bool loadPreset(const juce::String& name);
+        Returns false, changing nothing, when the name is unsafe or the file cannot be loaded
+        (see loadPresetFile). */
+    bool loadPreset(const juce::String& name, LoadReport* report = nullptr);
 
     /** Replaces the whole tree with a preset file anywhere on disk, without changing the
-        current name. Returns false, changing nothing, when the file is missing, unreadable or
-        its root is not the tree's type. */
-    bool loadPresetFile(const juce::File& file);
+        current name. Returns false, changing nothing, when the file is missing, not a regular
+        file, unreadable, larger or more deeply nested than a preset can be, not XML, or not a
+        Pellinax document. Values that are not numbers take their defaults and values out of
+        range the nearest end of their range; the report lists them. */
+    bool loadPresetFile(const juce::File& file, LoadReport* report = nullptr);
 
     /** Deletes the preset file of that name; the current name becomes empty. An unsafe name
         deletes nothing. */
@@ -53,12 +64,14 @@ public:
 
     const juce::File& getPresetDirectory() const noexcept { return presetDirectory; }
 
+    /** The file of a preset name: the name and ".preset" in the preset folder. Only
+        meaningful for a safe name. */
+    juce::File getPresetFile(const juce::String& name) const;
+
     /** Moves the first "Default" to the front, keeping the order of the other names. */
     static void moveDefaultToFront(juce::StringArray& names);
 
 private:
-    juce::File presetFile(const juce::String& name) const;
-
     juce::AudioProcessorValueTreeState& valueTreeState;
     const juce::File presetDirectory;
     juce::String currentPreset;

@@ -30,7 +30,7 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
     // The layers are rebuilt for the new rate (and any restore still waiting is done) before
     // this returns, on whichever thread the host calls from; the engine picks the rate up at
     // the start of its next block, on its own thread.
-    if (sampleRate > 0.0)
+    if (sampleRate > 0.0 && std::isfinite(sampleRate))
         hostSampleRate.store(sampleRate);
     sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit);
 }
@@ -89,7 +89,9 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
 
-    const float gain = MasterGain::gainFor(raw.masterGain->load(std::memory_order_relaxed));
+    // A value that is not a finite number (from a host) counts as the default, 0 dB.
+    const float value = raw.masterGain->load(std::memory_order_relaxed);
+    const float gain = MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
 
     // A changed gain glides from the previous block's; a steady one is applied as it is.
     const auto glide = masterGainApplied
@@ -128,7 +130,11 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    // Data that are not a Pellinax state, or not one that can be read safely (too large, too
+    // deeply nested), are ignored as a host expects; values that are not numbers or out of
+    // range are repaired.
+    juce::String ignored;
+    const auto xml = ProcessorState::readDocument(parameters, data, sizeInBytes, ignored);
     if (xml == nullptr)
         return;
 

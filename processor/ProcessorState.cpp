@@ -2,6 +2,8 @@
 
 #include "StateIdentifiers.h"
 
+#include "../presets/StateDocument.h"
+
 namespace ProcessorState
 {
 std::unique_ptr<juce::XmlElement> createXml(juce::AudioProcessorValueTreeState& parameters,
@@ -9,10 +11,24 @@ std::unique_ptr<juce::XmlElement> createXml(juce::AudioProcessorValueTreeState& 
                                             const FileNames& fileNames)
 {
     auto tree = parameters.copyState();
+    StateDocument::replaceNonFiniteValues(tree, parameters);
     tree.setProperty(StateIdentifiers::presetName, presetName, nullptr);
     for (std::size_t n = 0; n < fileNames.size(); ++n)
         tree.setProperty(StateIdentifiers::selectedFile[n], fileNames[n], nullptr);
     return tree.createXml();
+}
+
+std::unique_ptr<juce::XmlElement> readDocument(const juce::AudioProcessorValueTreeState& parameters,
+                                               const void* data, int sizeInBytes,
+                                               juce::String& error)
+{
+    auto xml = StateDocument::unwrap(data, sizeInBytes, error);
+    if (xml == nullptr)
+        return nullptr;
+    if (error = StateDocument::checkRoot(*xml, parameters); error.isNotEmpty())
+        return nullptr;
+    StateDocument::repairValues(*xml, parameters);
+    return xml;
 }
 
 std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& parameters,

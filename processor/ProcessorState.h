@@ -12,10 +12,18 @@ namespace ProcessorState
 using FileNames = std::array<juce::String, 3>;
 
 /** The state document for the tree's current values. The live tree is not changed: the four
-    attributes are set on a copy, keeping the places of those the tree already carries. */
+    attributes are set on a copy, keeping the places of those the tree already carries. A
+    value that is not a finite number is saved as its parameter's default. */
 std::unique_ptr<juce::XmlElement> createXml(juce::AudioProcessorValueTreeState& parameters,
                                             const juce::String& presetName,
                                             const FileNames& fileNames);
+
+/** The state document inside a host's saved data, with its parameter values made usable
+    (StateDocument::repairValues). Null, with error saying why, when the data are not a
+    Pellinax state or not one that can be read safely (too large, too deeply nested). */
+std::unique_ptr<juce::XmlElement> readDocument(const juce::AudioProcessorValueTreeState& parameters,
+                                               const void* data, int sizeInBytes,
+                                               juce::String& error);
 
 /** What a state document carries besides the parameters. */
 struct Strings

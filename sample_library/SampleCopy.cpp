@@ -2,6 +2,8 @@
 
 #include "SampleRoot.h"
 
+#include "../files/RegularFile.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -146,13 +148,14 @@ bool SampleCopy::beginCopy(const juce::File& source)
         return false;
     }
 
-    input = std::make_unique<juce::FileInputStream>(source);
-    if (input->failedToOpen())
+    // Only a regular file: a pipe or a device dropped here would block the copying thread.
+    auto opened = RegularFile::open(source);
+    if (opened.stream == nullptr)
     {
-        outcome.error = "it cannot be read (" + reason(input->getStatus()) + ")";
-        input.reset();
+        outcome.error = "it " + opened.error;
         return false;
     }
+    input = std::move(opened.stream);
 
     // Hidden, and not a sample name, so that no list shows it while it fills.
     temporary = folder.getNonexistentChildFile("." + source.getFileNameWithoutExtension() + ".copy",
@@ -173,9 +176,9 @@ bool SampleCopy::beginCopy(const juce::File& source)
 bool SampleCopy::copyChunk()
 {
     const int read = input->read(buffer.get(), chunkSize);
-    if (read < 0 || input->getStatus().failed())
+    if (read < 0)
     {
-        abandonCopy("it cannot be read (" + reason(input->getStatus()) + ")");
+        abandonCopy("it cannot be read");
         return false;
     }
     if (read > 0 && !output->write(buffer.get(), static_cast<size_t>(read)))

@@ -68,7 +68,7 @@ private:
 
     int nextSource = 0;
     std::vector<Outcome> outcomes;
-    std::unique_ptr<juce::FileInputStream> input;
+    std::unique_ptr<juce::InputStream> input;
     std::unique_ptr<juce::FileOutputStream> output;
     juce::File temporary;
     juce::int64 bytesCopied = 0;

@@ -1,6 +1,28 @@
 #include "SampleFile.h"
 
+#include "AudioFileStructure.h"
+
+#include "../files/MessageText.h"
+#include "../files/RegularFile.h"
+
+#include <cmath>
 #include <limits>
+
+namespace
+{
+/** The number of samples that are NaN or infinite. */
+int countNonFinite(const juce::AudioBuffer<float>& audio)
+{
+    int count = 0;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+    {
+        const float* samples = audio.getReadPointer(channel);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            count += std::isfinite(samples[i]) ? 0 : 1;
+    }
+    return count;
+}
+} // namespace
 
 SampleFile::SampleFile()
 {
@@ -10,57 +32,59 @@ SampleFile::SampleFile()
 std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
                                                      juce::String& error) const
 {
-    const auto name = "\"" + file.getFullPathName() + "\"";
-    if (file.isDirectory())
+    const auto name = MessageText::quoted(file);
+    const auto fail = [&](const juce::String& why)
     {
-        error = name + " is a folder, not a sample file";
+        error = name + " " + why;
         return std::nullopt;
-    }
-    if (!file.existsAsFile())
-    {
-        error = name + " does not exist";
-        return std::nullopt;
-    }
+    };
 
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    auto opened = RegularFile::open(file);
+    if (opened.stream == nullptr)
+        return fail(opened.error);
+
+    juce::AudioFormat* format = nullptr;
+    for (auto* candidate : formats)
+        if (format == nullptr && candidate->canHandleFile(file))
+            format = candidate;
+    if (format == nullptr)
+        return fail("is not a sample file (WAV, AIFF, FLAC or Ogg Vorbis)");
+
+    // The framework's WAV and AIFF readers trust the headers: check them first.
+    juce::String broken;
+    if (dynamic_cast<juce::WavAudioFormat*>(format) != nullptr)
+        broken = AudioFileStructure::checkWav(*opened.stream);
+    else if (dynamic_cast<juce::AiffAudioFormat*>(format) != nullptr)
+        broken = AudioFileStructure::checkAiff(*opened.stream);
+    if (broken.isNotEmpty())
+        return fail(broken);
+
+    opened.stream->setPosition(0);
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format->createReaderFor(opened.stream.release(), true));
     if (reader == nullptr)
-    {
-        error = name + " is not a readable WAV or AIFF file";
-        return std::nullopt;
-    }
+        return fail("is not a readable " + format->getFormatName());
 
     const auto frames = reader->lengthInSamples;
     const auto channels = static_cast<int>(reader->numChannels);
     const double rate = reader->sampleRate;
-    if (frames <= 0 || channels <= 0 || !(rate > 0.0))
-    {
-        error = name + " holds no audio";
-        return std::nullopt;
-    }
+    if (frames <= 0 || channels <= 0 || !(rate > 0.0) || !std::isfinite(rate))
+        return fail("holds no audio");
     if (frames > std::numeric_limits<int>::max() || static_cast<double>(frames) > maxSeconds * rate)
-    {
-        error = name + " is longer than " + juce::String(maxSeconds, 0) +
-                " seconds, too long for a one-shot";
-        return std::nullopt;
-    }
-
-    // A file cut short still announces its full length in its header, and the reader would
-    // fill the missing part with silence.
-    const auto dataBytes = static_cast<juce::int64>(frames) * channels *
-                           static_cast<juce::int64>(reader->bitsPerSample / 8);
-    if (reader->input != nullptr && reader->input->getTotalLength() < dataBytes)
-    {
-        error = name + " is truncated";
-        return std::nullopt;
-    }
+        return fail("is longer than " + juce::String(maxSeconds, 0) +
+                    " seconds, too long for a one-shot");
 
     Contents contents;
     contents.sampleRate = rate;
-    contents.audio.setSize(channels, static_cast<int>(frames));
+    contents.audio.setSize(juce::jmin(channels, 2), static_cast<int>(frames));
+    contents.audio.clear();
     if (!reader->read(&contents.audio, 0, static_cast<int>(frames), 0, true, true))
-    {
-        error = name + " could not be read";
-        return std::nullopt;
-    }
+        return fail("could not be read");
+
+    if (const int bad = countNonFinite(contents.audio); bad > 0)
+        return fail("holds " +
+                    (bad == 1 ? juce::String("a sample that is")
+                              : juce::String(bad) + " samples that are") +
+                    " not a number (NaN or infinite); it was not loaded");
     return contents;
 }

@@ -50,7 +50,17 @@ void normalise(Samples& samples)
     const auto [lowest, highest] = std::minmax_element(samples.begin(), samples.end());
     const float largest = *highest;
     if (!(largest > 0.0f))
+    {
+        // Nothing positive to scale by: the channel stays as it is, unless a floating-point
+        // file takes it beyond full scale, where it is brought back to full scale.
+        if (*lowest < -1.0f)
+        {
+            const float gain = -1.0f / *lowest;
+            for (auto& sample : samples)
+                sample *= gain;
+        }
         return;
+    }
 
     // 0.5 / largest, unless that would take the most negative sample beyond full scale (a
     // channel whose negative peak is more than twice its positive peak).

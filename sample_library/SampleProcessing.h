@@ -14,8 +14,9 @@ using Samples = std::vector<float>;
 Samples trimmedCopy(const float* channel, int numSamples, bool invert);
 
 /** Scales the array so that its largest sample value (the most positive, not the largest
-    magnitude) becomes 0.5. An array whose largest value is 0 or below stays as it is, and
-    the gain is limited so that no sample's magnitude passes 1.0 (full scale). */
+    magnitude) becomes 0.5, the gain limited so that no sample's magnitude passes 1.0 (full
+    scale). An array whose largest value is 0 or below stays as it is, unless its samples
+    pass full scale (a floating-point file can hold any value): it is then scaled to it. */
 void normalise(Samples& samples);
 
 /** Multiplies the last `length` samples by a falling exponential curve, 1 at its start and 0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 /** The parameter values the engine reads at the start of every block, as plain numbers in
     each parameter's own range. Slots 0 to 2 are the sample layers, slot 3 the combined stage. */
@@ -23,4 +24,28 @@ struct EngineSettings
     bool phaseInvert = false; // "Phase Invert 4"
     bool reverse = false;     // "Reverse 4"
     bool pitchTracking = false;
+
+    /** The same settings with every value that is not a finite number replaced by its
+        default, so that a NaN from a host or a damaged state never reaches the sound. */
+    EngineSettings withFiniteValues() const noexcept
+    {
+        EngineSettings finite = *this;
+        const Slot defaults;
+        const auto keepFinite = [](float& value, float fallback)
+        {
+            if (!std::isfinite(value))
+                value = fallback;
+        };
+        for (auto& slot : finite.slots)
+        {
+            keepFinite(slot.attack, defaults.attack);
+            keepFinite(slot.decay, defaults.decay);
+            keepFinite(slot.sustain, defaults.sustain);
+            keepFinite(slot.release, defaults.release);
+            keepFinite(slot.filter, defaults.filter);
+            keepFinite(slot.pitch, defaults.pitch);
+            keepFinite(slot.gain, defaults.gain);
+        }
+        return finite;
+    }
 };

@@ -57,8 +57,9 @@ void HitEngine::applyEnvelope(HitEnvelope& target, const EngineSettings::Slot& s
     target.releaseMs = cache.release.get(slot.release, envelopeTimeMs);
 }
 
-void HitEngine::applySettings(const EngineSettings& settings) noexcept
+void HitEngine::applySettings(const EngineSettings& requested) noexcept
 {
+    const auto settings = requested.withFiniteValues();
     sequential = settings.cut;
 
     for (std::size_t n = 0; n < layers.size(); ++n)
@@ -255,6 +256,7 @@ void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
         // The layers and the combined stage together; the combined stage spans the data the
         // layers take in this block.
         lanes.prepare(layers, out);
+        filters.resetNonFiniteStates(); // the layers' are cleared as they are prepared
         envelope.lengthSamples = combinedLength();
         const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
                                                           static_cast<double>(envelope.sampleRate))
@@ -318,6 +320,7 @@ void HitEngine::renderSequentialLayer(LayerVoice& layer, const BlockOutput& out,
 
 void HitEngine::renderCombinedStage(const BlockOutput& out) noexcept
 {
+    filters.resetNonFiniteStates();
     if (out.right != nullptr)
         renderCombinedStageWith<true>(out);
     else

@@ -28,7 +28,8 @@ class HitEngine
 public:
     HitEngine();
 
-    /** Copies one block's parameter values into the engine and its layers. */
+    /** Copies one block's parameter values into the engine and its layers. A value that is
+        not a finite number counts as its default. */
     void applySettings(const EngineSettings& settings) noexcept;
 
     /** Sets the rate of every envelope and filter (the host's rate). */

@@ -92,6 +92,7 @@ void LayerVoice::beginRender() noexcept
 
 void LayerVoice::prepareBlock() noexcept
 {
+    filters.resetNonFiniteStates();
     coefficients = filters.blockCoefficients();
     envelopeTracker.begin(envelope);
 }

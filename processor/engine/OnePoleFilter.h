@@ -102,6 +102,16 @@ struct StereoFilterSet
         lowPassLeft.sampleRate = lowPassRight.sampleRate = rate;
     }
 
+    /** Clears any integrator state that is not a finite number. A NaN or infinite input
+        would otherwise stay in the state and silence (or poison) every later block, hit and
+        sample. Called once per block: finite states are left exactly as they are. */
+    void resetNonFiniteStates() noexcept
+    {
+        for (auto* section : {&highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight})
+            if (!std::isfinite(section->state))
+                section->state = 0.0;
+    }
+
 private:
     double cachedHighPass = -1.0, cachedLowPass = -1.0, cachedRate = -1.0;
     BlockCoefficients cached;

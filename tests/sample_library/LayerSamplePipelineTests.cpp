@@ -235,8 +235,8 @@ TEST(LayerSamplePipeline, UnreadableFilesLeaveThePreviousDataInPlace)
         const char* says;
     };
     const Case cases[] = {
-        {"missing.wav", "does not exist"},      {"truncated.wav", "truncated"},
-        {"garbage.wav", "not a readable"},      {"empty.wav", "not a readable"},
+        {"missing.wav", "does not exist"},      {"truncated.wav", "cut short"},
+        {"garbage.wav", "is corrupt"},          {"empty.wav", "is not a WAV file"},
         {"no-frames.wav", "no audio"},          {"Folder.wav", "is a folder"},
         {"long.wav", "longer than 60 seconds"},
     };

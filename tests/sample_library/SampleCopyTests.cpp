@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -150,4 +154,27 @@ TEST(SampleCopy, TellsTheMessageThreadWhenItIsDone)
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].copy, folder / "Kick.wav");
     EXPECT_EQ(copy, nullptr);
+}
+
+TEST(SampleCopy, APipeOrADeviceDroppedInIsRefusedWithoutBlocking)
+{
+    ScopedFolder source, destination;
+    const auto pipe = source / "Pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto device = source / "Device.wav";
+    ASSERT_EQ(symlink("/dev/zero", device.getFullPathName().toRawUTF8()), 0);
+
+    // Copied on a thread of its own, so that a blocked read cannot hang the suite.
+    SampleCopy copy({pipe, device}, destination.get(), nullptr);
+    auto outcomes = std::async(std::launch::async, [&] { return runToEnd(copy); });
+    if (outcomes.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the copy blocked";
+        pipe.appendText("release"); // opens the pipe for writing
+    }
+    const auto results = outcomes.get();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].error.contains("is a pipe (FIFO)")) << results[0].error;
+    EXPECT_TRUE(results[1].error.contains("is a device")) << results[1].error;
+    EXPECT_TRUE(destination.listing().isEmpty()) << destination.listing().joinIntoString(", ");
 }

@@ -4,21 +4,31 @@
 
 #include <vector>
 
-/** Writes a real sample file for a test: WAV for ".wav", AIFF for ".aif". */
+/** Writes a real sample file for a test: WAV for ".wav", AIFF for ".aif", FLAC for ".flac"
+    and Ogg Vorbis for ".ogg" (whose writers ignore `bits` where they cannot use it). */
 inline void writeSampleFile(const juce::File& file, const std::vector<std::vector<float>>& channels,
                             double sampleRate, int bits = 24)
 {
     file.getParentDirectory().createDirectory();
     file.deleteFile();
     std::unique_ptr<juce::AudioFormat> format;
+    int quality = 0;
     if (file.hasFileExtension("aif"))
         format = std::make_unique<juce::AiffAudioFormat>();
+    else if (file.hasFileExtension("flac"))
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else if (file.hasFileExtension("ogg"))
+    {
+        format = std::make_unique<juce::OggVorbisAudioFormat>();
+        bits = 16;
+        quality = 4;
+    }
     else
         format = std::make_unique<juce::WavAudioFormat>();
 
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
-        stream.get(), sampleRate, static_cast<unsigned int>(channels.size()), bits, {}, 0));
+        stream.get(), sampleRate, static_cast<unsigned int>(channels.size()), bits, {}, quality));
     if (writer == nullptr)
         throw std::runtime_error("cannot write " + file.getFullPathName().toStdString());
     stream.release();

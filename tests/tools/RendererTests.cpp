@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <limits>
 #include <set>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -276,7 +282,7 @@ TEST_F(RendererTest, CutModeSegmentsFollowCompressAndReverb)
         state.setProperty("selectedFile2", "Gap.wav", nullptr);
         state.setProperty("selectedFile3", "Tone.wav", nullptr);
         const auto preset = folder / "cut.preset";
-        ASSERT_TRUE(PresetFile::write(*state.createXml(), preset));
+        ASSERT_EQ(PresetFile::write(*state.createXml(), preset), "");
         const auto fromPreset = folder / "cut-preset.wav";
         ASSERT_EQ(
             render({"--preset", preset.getFullPathName(), "--sample-root", root.getFullPathName(),
@@ -606,7 +612,7 @@ TEST_F(RendererTest, BadInputsGiveAMessageAnExitCodeAndNoFile)
     };
     const Case cases[] = {
         {{"--layer1", (folder / "missing.wav").getFullPathName(), "-o", out}, 2, "does not exist"},
-        {{"--layer2", (folder / "notes.txt").getFullPathName(), "-o", out}, 2, "not a readable"},
+        {{"--layer2", (folder / "notes.txt").getFullPathName(), "-o", out}, 2, "not a sample file"},
         {{"--layer1", kick, "--set", "Pitch 9=1", "-o", out}, 1, "unknown parameter \"Pitch 9\""},
         {{"--layer1", kick, "--set", "Pitch 1=13", "-o", out}, 1, "takes -12 to 12"},
         {{"--layer1", kick, "--set", "Cut=0.5", "-o", out}, 1, "takes 0 or 1"},
@@ -651,4 +657,198 @@ TEST_F(RendererTest, BadInputsGiveAMessageAnExitCodeAndNoFile)
     }
     // Nothing but what the test made: no temporary files left behind either.
     EXPECT_EQ(folder.get().findChildFiles(juce::File::findFiles, false).size(), 1);
+}
+
+TEST_F(RendererTest, BrokenSamplesAndPresetsSayWhatIsWrong)
+{
+    const auto kick = root.getChildFile("Kicks/Long.wav").getFullPathName();
+    const auto out = (folder / "hit.wav").getFullPathName();
+
+    auto nanSamples = decayingTone(2000, 0.01);
+    nanSamples[700] = std::numeric_limits<float>::quiet_NaN();
+    writeMonoFile(folder / "nan.wav", nanSamples, 44100.0, 32);
+    (folder / "broken.preset").replaceWithText("<op><PARAM id=\"Gain 1\" value=");
+    const juce::String longName(std::string(200000, 'k')), longArgument(std::string(20000, 'k'));
+    (folder / "far-away.preset").replaceWithText("<op selectedFile1=\"" + longName + ".wav\"/>");
+
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--layer1", (folder / "nan.wav").getFullPathName(), "-o", out},
+         2,
+         "holds a sample that is not a number (NaN or infinite)"},
+        {{"--preset", (folder / "broken.preset").getFullPathName(), "-o", out},
+         2,
+         "broken.preset\" is not valid XML"},
+        {{"--preset", (folder / "far-away.preset").getFullPathName(), "--sample-root",
+          root.getFullPathName(), "-o", out},
+         2,
+         "kkk...kkk"},
+        {{"--layer1", kick, "--set", "Gain 1=" + longArgument, "-o", out}, 1, "needs a number"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = render(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output.substring(0, 300);
+        EXPECT_TRUE(run.output.contains(c.says)) << run.output.substring(0, 300);
+        EXPECT_LT(run.output.length(), 1000) << "long names are shortened in messages";
+        EXPECT_FALSE(juce::File(out).exists());
+    }
+}
+
+TEST_F(RendererTest, EveryFormatTheBasicFormatsReadRendersAsALayer)
+{
+    for (const char* name : {"tone.flac", "tone.ogg", "tone.aif", "tone.wav"})
+    {
+        writeSampleFile(folder / name, {decayingTone(6000, 0.01), decayingTone(6000, 0.012)},
+                        44100.0, 16);
+        const auto out = folder / "hit.wav";
+        const auto run =
+            render({"--layer1", (folder / name).getFullPathName(), "-o", out.getFullPathName()});
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.output;
+        EXPECT_GT(readWav(out).peak, 0.1f) << name;
+    }
+}
+
+TEST_F(RendererTest, PresetValuesOutOfRangeOrNotNumbersAreClampedWithAWarning)
+{
+    AudioPluginAudioProcessor processor;
+    processor.presetManager.savePreset("Plain");
+    const auto saved = processor.presetManager.getPresetFile("Plain");
+    const auto text =
+        saved.loadFileAsString()
+            .replace("id=\"Pitch 1\" value=\"0.0\"", "id=\"Pitch 1\" value=\"1e9\"")
+            .replace("id=\"Master Gain\" value=\"5.0\"", "id=\"Master Gain\" value=\"nan\"");
+    ASSERT_NE(text, saved.loadFileAsString());
+    (folder / "wild.preset").replaceWithText(text);
+
+    const auto run = render({"--preset", (folder / "wild.preset").getFullPathName(), "--layer1",
+                             root.getChildFile("Kicks/Short.wav").getFullPathName(), "-o",
+                             (folder / "hit.wav").getFullPathName()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains(
+        "warning: the preset's \"Pitch 1\" is \"1e9\", outside -12 to 12: it takes 12"))
+        << run.output;
+    EXPECT_TRUE(run.output.contains(
+        "warning: the preset's \"Master Gain\" is \"nan\", not a number: it takes its default, 5"))
+        << run.output;
+}
+
+TEST_F(RendererTest, OutputsThatAreProtectedFoldersOrEarlierHitsAreNeverReplaced)
+{
+    const auto kick = root.getChildFile("Kicks/Short.wav").getFullPathName();
+    const auto readOnly = folder / "kept.wav";
+    readOnly.replaceWithText("mine");
+    chmod(readOnly.getFullPathName().toRawUTF8(), 0444);
+    const auto emptyFolder = folder / "empty-folder.wav";
+    emptyFolder.createDirectory();
+    const auto pipe = folder / "pipe.wav";
+    ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto earlier = folder / "spin";
+    earlier.getChildFile("hit-002.preset").create();
+    earlier.getChildFile("hit-002.preset").replaceWithText("earlier");
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--layer1", kick, "-o", readOnly.getFullPathName()}, "kept.wav\" is read-only"},
+        {{"--layer1", kick, "-o", emptyFolder.getFullPathName()}, "is a folder, not a file"},
+        {{"--layer1", kick, "-o", pipe.getFullPathName()}, "is not a regular file"},
+        {{"--spin", "3", "--sample-root", root.getFullPathName(), "-o", earlier.getFullPathName()},
+         "already holds hit-002.preset; nothing was written (add --overwrite"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = render(c.args);
+        EXPECT_EQ(run.exitCode, 3) << run.output;
+        EXPECT_TRUE(run.output.contains(c.says)) << run.output;
+    }
+    EXPECT_EQ(readOnly.loadFileAsString(), "mine");
+    EXPECT_TRUE(emptyFolder.isDirectory());
+    EXPECT_EQ(earlier.getChildFile("hit-002.preset").loadFileAsString(), "earlier");
+    EXPECT_EQ(earlier.findChildFiles(juce::File::findFiles, false).size(), 1);
+
+    const auto again = render({"--spin", "3", "--sample-root", root.getFullPathName(),
+                               "--overwrite", "-o", earlier.getFullPathName()});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(earlier.getChildFile("hit-002.preset").loadFileAsString(), "earlier");
+
+    // Nothing left behind by the refusals: no temporary files.
+    for (const auto& file : folder.get().findChildFiles(juce::File::findFiles, true, "*"))
+        EXPECT_FALSE(file.getFileName().startsWith(".pellinax-")) << file.getFullPathName();
+}
+
+TEST_F(RendererTest, OutputNamesUpToTheSystemsLimitCanBeWritten)
+{
+    for (const int length : {243, 250, 255})
+    {
+        const auto out = folder / (juce::String::repeatedString("h", length - 4) + ".wav");
+        const auto run = render({"--layer1", root.getChildFile("Kicks/Short.wav").getFullPathName(),
+                                 "-o", out.getFullPathName()});
+        EXPECT_EQ(run.exitCode, 0) << length << ": " << run.output;
+        EXPECT_TRUE(out.existsAsFile()) << length;
+    }
+}
+
+TEST_F(RendererTest, AnInterruptedWriteLeavesNoTemporaryFile)
+{
+    // A long hit at a high rate, so that the write takes long enough to be interrupted.
+    writeMonoFile(folder / "long.wav", sine(192000 * 20, 440.0 / 192000.0), 192000.0, 16);
+    const auto out = folder / "out";
+    out.createDirectory();
+
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        bool interruptedDuringTheWrite = false;
+        for (int attempt = 0; attempt < 5 && !interruptedDuringTheWrite; ++attempt)
+        {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                const auto input = (folder / "long.wav").getFullPathName().toStdString();
+                const auto output = out.getChildFile("hit.wav").getFullPathName().toStdString();
+                freopen("/dev/null", "w", stdout);
+                freopen("/dev/null", "w", stderr);
+                execl(PELLINAX_RENDER_PATH, PELLINAX_RENDER_PATH, "--layer1", input.c_str(),
+                      "--rate", "192000", "--bits", "32", "-o", output.c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+
+            // Wait for the temporary file to appear, then interrupt.
+            for (int i = 0; i < 20000 && !interruptedDuringTheWrite; ++i)
+            {
+                if (!out.findChildFiles(juce::File::findFiles, false, ".pellinax-*").isEmpty())
+                {
+                    kill(child, signal);
+                    interruptedDuringTheWrite = true;
+                }
+                else if (waitpid(child, nullptr, WNOHANG) == child)
+                    break; // finished before it could be caught writing
+                else
+                    usleep(500);
+            }
+            int status = 0;
+            if (interruptedDuringTheWrite)
+            {
+                ASSERT_EQ(waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+                    << "ends as the signal ends it";
+            }
+            out.getChildFile("hit.wav").deleteFile();
+        }
+        ASSERT_TRUE(interruptedDuringTheWrite) << "the write was never caught in progress";
+        juce::StringArray left;
+        for (const auto& file : out.findChildFiles(juce::File::findFiles, false, "*"))
+            left.add(file.getFileName());
+        EXPECT_TRUE(left.isEmpty()) << left.joinIntoString(", ");
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 class PresetManagerTest : public testing::Test
@@ -85,6 +87,25 @@ TEST_F(PresetManagerTest, ListsOnlyPresetFilesDirectlyInTheFolder)
     EXPECT_EQ(sorted, juce::StringArray({".hidden", "Default", "Kick", "Kick.old", "default"}));
     EXPECT_FALSE(manager.isDefaultPreset("default"));
     EXPECT_TRUE(manager.isDefaultPreset("Default"));
+}
+
+TEST_F(PresetManagerTest, EveryListedNameCanBeLoadedAndDeleted)
+{
+    // Names the safe-name rule refuses, and a pipe named like a preset, are not listed.
+    touch("Good.preset");
+    touch("a\\b.preset");
+    touch(".preset");
+    touch("...preset");
+    ASSERT_EQ(mkfifo(presets.getChildFile("Pipe.preset").getFullPathName().toRawUTF8(), 0644), 0);
+
+    const auto listed = manager.getAllPresets();
+    EXPECT_EQ(listed, juce::StringArray({"Good"}));
+    for (const auto& name : listed)
+    {
+        EXPECT_TRUE(manager.loadPreset(name)) << name;
+        manager.deletePreset(name);
+        EXPECT_FALSE(manager.getPresetFile(name).exists()) << name;
+    }
 }
 
 TEST_F(PresetManagerTest, SaveAndLoadRoundTripParametersAndFileNames)

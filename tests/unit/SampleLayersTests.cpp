@@ -102,6 +102,12 @@ TEST_F(SampleRootFixture, FindsANameInTheFirstFolderThatHoldsIt)
     sample("A Kicks/Only.wav");
     EXPECT_EQ(SampleRoot::find(root, "Hit.wav"), root.getChildFile("A Kicks/Hit.wav"));
     EXPECT_EQ(SampleRoot::find(root, "Only.wav"), root.getChildFile("A Kicks/Only.wav"));
+
+    // The extension's case does not matter, as in the browser's filter; the name must match.
+    sample("B Snares/Loud.WAV");
+    sample("B Snares/Tom.Aif");
+    EXPECT_EQ(SampleRoot::find(root, "Loud.WAV"), root.getChildFile("B Snares/Loud.WAV"));
+    EXPECT_EQ(SampleRoot::find(root, "Tom.Aif"), root.getChildFile("B Snares/Tom.Aif"));
     for (const auto* name :
          {"", "Missing.wav", "..", "../A Kicks/Hit.wav", "A Kicks/Hit.wav", "~", "hit.wav"})
         EXPECT_EQ(SampleRoot::find(root, name), juce::File()) << name;

@@ -1,5 +1,7 @@
 #include "WavWriter.h"
 
+#include "files/MessageText.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,17 +16,15 @@ juce::String WavFileWriter::open(const juce::File& file, double sampleRate, int 
     if (bitsPerSample != 16 && bitsPerSample != 24 && bitsPerSample != 32)
         return "unsupported bit depth " + juce::String(bitsPerSample) + " (use 16, 24 or 32)";
 
-    const auto folder = file.getParentDirectory();
-    if (!folder.isDirectory())
-        return "the folder " + folder.getFullPathName() + " does not exist";
-
     target = file;
     channels = numChannels;
     bits = bitsPerSample;
-    temporary = std::make_unique<juce::TemporaryFile>(file);
-    auto stream = std::make_unique<juce::FileOutputStream>(temporary->getFile(), 1 << 18);
+    replacing = std::make_unique<ReplacingFile>(file);
+    if (replacing->getError().isNotEmpty())
+        return replacing->getError();
+    auto stream = std::make_unique<juce::FileOutputStream>(replacing->getTemporaryFile(), 1 << 18);
     if (!stream->openedOk())
-        return "cannot write to " + folder.getFullPathName() + ": " +
+        return "cannot write to " + MessageText::quoted(file.getParentDirectory()) + ": " +
                stream->getStatus().getErrorMessage();
 
     juce::WavAudioFormat wav;
@@ -111,19 +111,17 @@ bool WavFileWriter::write(const float* const* data, int numFrames)
 juce::String WavFileWriter::finish()
 {
     if (writer == nullptr)
-        return "writing " + target.getFullPathName() + " failed";
+        return "writing " + MessageText::quoted(target) + " failed";
     writer.reset(); // writes the final header and closes the file
     if (failed)
-        return "writing " + target.getFullPathName() + " failed";
+        return "writing " + MessageText::quoted(target) + " failed";
 
     // A full disk shows as a short file: the writer itself reports nothing when it flushes.
     const auto dataBytes = frames * channels * (bits / 8);
-    if (temporary->getFile().getSize() < dataBytes)
-        return "writing " + target.getFullPathName() + " failed (is the disk full?)";
+    if (replacing->getTemporaryFile().getSize() < dataBytes)
+        return "writing " + MessageText::quoted(target) + " failed (is the disk full?)";
 
-    if (!temporary->overwriteTargetFileWithTemporary())
-        return "cannot replace " + target.getFullPathName();
-    return {};
+    return replacing->commit();
 }
 
 juce::String writeWavFile(const juce::AudioBuffer<float>& audio, double sampleRate,

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "files/ReplacingFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 /** Writes a WAV file block by block: 16 or 24-bit integer, or 32-bit float. The data go to a
-    temporary file beside the target, which replaces the target only when everything was
-    written, so a failed or abandoned write never leaves a partial file. */
+    short-named temporary file beside the target (ReplacingFile), which replaces the target
+    only when everything was written, so a failed, abandoned or interrupted write never leaves
+    a partial file; a folder, a read-only file or anything but a regular file at the target is
+    refused and left as it is. */
 class WavFileWriter
 {
 public:
@@ -23,7 +27,7 @@ public:
 
 private:
     juce::File target;
-    std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<ReplacingFile> replacing;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::int64 frames = 0;
     int channels = 0, bits = 0;

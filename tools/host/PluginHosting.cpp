@@ -1,5 +1,7 @@
 #include "PluginHosting.h"
 
+#include "files/SafeXml.h"
+
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
@@ -172,8 +174,13 @@ juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin, const Ren
 
 juce::MemoryBlock componentState(const juce::MemoryBlock& hostState)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(),
-                                                            static_cast<int>(hostState.getSize()));
+    // The wrapper may come from a file: measured before it is parsed. It holds one element
+    // with the plug-in's state in base64 (so up to 16 MB of text), and perhaps the
+    // controller's.
+    constexpr SafeXml::Limits hostStateLimits{16 * 1024 * 1024, 4, 64};
+    juce::String ignored;
+    const auto xml =
+        SafeXml::parseBinary(hostState.getData(), hostState.getSize(), hostStateLimits, ignored);
     juce::MemoryBlock data;
     if (xml != nullptr)
         if (auto* component = xml->getChildByName("IComponent"))

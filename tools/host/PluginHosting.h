@@ -36,7 +36,8 @@ juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin,
                                     const RenderOptions& options);
 
 /** The state the plug-in itself wrote (its component state), taken out of the host's wrapper
-    around it; empty when the wrapper holds none. */
+    around it; empty when the wrapper holds none, or is larger or more deeply nested than a
+    host's state can be (SafeXml). */
 juce::MemoryBlock componentState(const juce::MemoryBlock& hostState);
 
 /** A host wrapper around a component state, as the hosting code restores it. */

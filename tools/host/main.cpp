@@ -6,7 +6,14 @@
 #include "PluginHosting.h"
 #include "Vst3Factory.h"
 
+#include "files/InterruptCleanup.h"
+#include "files/MessageText.h"
+#include "files/RegularFile.h"
+#include "files/ReplacingFile.h"
+#include "files/SafeXml.h"
+
 #include <iostream>
+#include <optional>
 
 namespace
 {
@@ -25,7 +32,13 @@ options:
   --block N            block size (default 512)
   --bits 16|24|32      WAV sample format (default 24; 32 is float)
   --quiet              print nothing but errors
+
+exit codes: 0 done, 1 bad arguments, 2 the bundle or the state cannot be loaded,
+            3 an output cannot be written
 )";
+
+// The largest state file read: a host's wrapper around a plug-in's state.
+constexpr juce::int64 maxStateBytes = 16 * 1024 * 1024;
 
 struct Options
 {
@@ -42,6 +55,34 @@ int fail(const juce::String& message, int code)
 {
     std::cerr << "pellinax-host: " << message << std::endl;
     return code;
+}
+
+/** The number a whole argument holds, or nothing ("12abc", "", "nan" are no numbers). */
+std::optional<double> numberIn(const juce::String& text)
+{
+    auto start = text.getCharPointer().findEndOfWhitespace();
+    auto end = start;
+    const double value = juce::CharacterFunctions::readDoubleValue(end);
+    if (start.isEmpty() || end == start || !end.findEndOfWhitespace().isEmpty() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+/** Reads a number option within limits (whole when asked), or sets error. */
+template <typename Number>
+void readNumber(const juce::String& option, const juce::String& text, double lowest, double highest,
+                bool whole, Number& target, juce::String& error)
+{
+    const auto value = numberIn(text);
+    if (!value || *value < lowest || *value > highest || (whole && *value != std::floor(*value)))
+    {
+        error = option + " must be " + (whole ? "a whole number" : "a number") + " from " +
+                juce::String(lowest) + " to " + juce::String(highest) + ", not " +
+                MessageText::quoted(text, 40);
+        return;
+    }
+    target = static_cast<Number>(*value);
 }
 
 bool parse(const juce::StringArray& args, Options& options, juce::String& error)
@@ -80,17 +121,24 @@ bool parse(const juce::StringArray& args, Options& options, juce::String& error)
         else if (arg == "--render")
             options.render = juce::File::getCurrentWorkingDirectory().getChildFile(value());
         else if (arg == "--note")
-            options.renderOptions.note = value().getIntValue();
+            readNumber(arg, value(), 0, 127, true, options.renderOptions.note, error);
         else if (arg == "--seconds")
-            options.renderOptions.seconds = value().getDoubleValue();
+            readNumber(arg, value(), 0.001, 600, false, options.renderOptions.seconds, error);
         else if (arg == "--rate")
-            options.renderOptions.sampleRate = value().getDoubleValue();
+            readNumber(arg, value(), 8000, 384000, true, options.renderOptions.sampleRate, error);
         else if (arg == "--block")
-            options.renderOptions.blockSize = value().getIntValue();
+            readNumber(arg, value(), 1, 65536, true, options.renderOptions.blockSize, error);
         else if (arg == "--bits")
-            options.bits = value().getIntValue();
+        {
+            const auto text = value();
+            const auto bits = numberIn(text);
+            if (!bits || (*bits != 16.0 && *bits != 24.0 && *bits != 32.0))
+                error = "--bits must be 16, 24 or 32, not " + MessageText::quoted(text, 40);
+            else
+                options.bits = static_cast<int>(*bits);
+        }
         else if (arg.startsWith("--"))
-            error = "unknown option " + arg;
+            error = "unknown option " + MessageText::quoted(arg, 40);
         else if (options.bundle == juce::File())
             options.bundle = juce::File::getCurrentWorkingDirectory().getChildFile(arg);
         else
@@ -102,15 +150,6 @@ bool parse(const juce::StringArray& args, Options& options, juce::String& error)
 
     if (options.bundle == juce::File())
         error = "no bundle given";
-    else if (options.renderOptions.seconds <= 0.0 || options.renderOptions.seconds > 600.0)
-        error = "--seconds must be above 0 and at most 600";
-    else if (options.renderOptions.sampleRate < 8000.0 ||
-             options.renderOptions.sampleRate > 384000.0)
-        error = "--rate must be between 8000 and 384000";
-    else if (options.renderOptions.blockSize < 1 || options.renderOptions.blockSize > 65536)
-        error = "--block must be between 1 and 65536";
-    else if (options.renderOptions.note < 0 || options.renderOptions.note > 127)
-        error = "--note must be between 0 and 127";
     return error.isEmpty();
 }
 
@@ -133,6 +172,51 @@ juce::String describeFactory(const Vst3FactoryInfo& factory)
     return text;
 }
 
+/** The plug-in's own state document (the XML inside its component state), or null. It comes
+    from a file, so it is measured before it is parsed. */
+std::unique_ptr<juce::XmlElement> pluginState(const juce::MemoryBlock& hostState)
+{
+    const auto component = PluginHosting::componentState(hostState);
+    juce::String ignored;
+    return SafeXml::parseBinary(component.getData(), component.getSize(), SafeXml::documentLimits,
+                                ignored);
+}
+
+bool sameState(const juce::XmlElement* a, const juce::XmlElement* b)
+{
+    return a == nullptr ? b == nullptr : b != nullptr && a->isEquivalentTo(b, true);
+}
+
+/** Restores a state written by --save-state and says when the plug-in did not take it. */
+int restoreState(juce::AudioPluginInstance& plugin, const juce::File& file)
+{
+    const auto name = MessageText::quoted(file);
+    juce::String error;
+    const auto state = RegularFile::readAll(file, maxStateBytes, error);
+    if (!state)
+        return fail("cannot load the state: " + name + " " + error, 2);
+    if (PluginHosting::componentState(*state).isEmpty())
+        return fail("cannot load the state: " + name +
+                        " holds no plug-in state (it is not a file "
+                        "written by --save-state)",
+                    2);
+
+    juce::MemoryBlock before, after;
+    plugin.getStateInformation(before);
+    plugin.setStateInformation(state->getData(), static_cast<int>(state->getSize()));
+    plugin.getStateInformation(after);
+
+    const auto wanted = pluginState(*state), was = pluginState(before), now = pluginState(after);
+    if (sameState(now.get(), was.get()) && !sameState(wanted.get(), was.get()))
+        return fail("the plug-in ignored the state in " + name +
+                        " (not its own, damaged, or larger or deeper than it reads)",
+                    2);
+    if (wanted != nullptr && !sameState(now.get(), wanted.get()))
+        std::cerr << "pellinax-host: warning: the plug-in changed values of the state in " << name
+                  << " while restoring it (values out of range or not numbers)" << std::endl;
+    return 0;
+}
+
 int run(const Options& options)
 {
     juce::String error;
@@ -146,12 +230,8 @@ int run(const Options& options)
         return fail(error, 2);
 
     if (options.loadState != juce::File())
-    {
-        juce::MemoryBlock state;
-        if (!options.loadState.loadFileAsData(state))
-            return fail("cannot read " + options.loadState.getFullPathName(), 3);
-        plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    }
+        if (const auto code = restoreState(*plugin, options.loadState); code != 0)
+            return code;
 
     for (const auto& name : options.settingOrder)
         if (!PluginHosting::setParameterFromText(*plugin, name, options.settings[name]))
@@ -165,8 +245,8 @@ int run(const Options& options)
     {
         juce::MemoryBlock state;
         plugin->getStateInformation(state);
-        if (!options.saveState.replaceWithData(state.getData(), state.getSize()))
-            return fail("cannot write " + options.saveState.getFullPathName(), 3);
+        if (const auto failed = ReplacingFile::write(options.saveState, state); failed.isNotEmpty())
+            return fail(failed, 3);
     }
 
     if (options.render != juce::File())
@@ -208,6 +288,7 @@ int main(int argc, char* argv[])
 
     // A console host has no JUCEApplication; without this a bare X server rejects the
     // window properties JUCE would otherwise set for one.
+    InterruptCleanup::install(); // an interrupted render leaves no temporary file behind
     juce::JUCEApplicationBase::createInstance = nullptr;
     juce::ScopedJuceInitialiser_GUI juce;
     const int code = run(options);

@@ -2,9 +2,12 @@
 
 #include "RenderError.h"
 
+#include "files/MessageText.h"
 #include "presets/PresetFile.h"
 #include "processor/StateIdentifiers.h"
 #include "sample_library/SampleRoot.h"
+
+#include <cmath>
 
 namespace HitRenderer
 {
@@ -18,17 +21,28 @@ void loadLayer(AudioPluginAudioProcessor& processor, int layer, const juce::File
                           "layer " + juce::String(layer + 1) + ": " + error);
 }
 
-void applyPreset(AudioPluginAudioProcessor& processor, const RenderOptions& options)
+void applyPreset(AudioPluginAudioProcessor& processor, const RenderOptions& options,
+                 juce::StringArray& warnings)
 {
     auto& presets = processor.presetManager;
     const auto asFile = juce::File::getCurrentWorkingDirectory().getChildFile(options.preset);
-    const bool loaded =
-        asFile.existsAsFile() ? presets.loadPresetFile(asFile) : presets.loadPreset(options.preset);
+    PresetManager::LoadReport report;
+    const bool loaded = asFile.existsAsFile() ? presets.loadPresetFile(asFile, &report)
+                                              : presets.loadPreset(options.preset, &report);
     if (!loaded)
-        throw RenderError(
-            RenderError::unreadableInput,
-            "cannot load the preset \"" + options.preset + "\": no such preset file in " +
-                presets.getPresetDirectory().getFullPathName() + ", or not a Pellinax preset");
+    {
+        const bool missing = !asFile.existsAsFile() &&
+                             PresetManager::isSafePresetName(options.preset) &&
+                             !presets.getPresetFile(options.preset).exists();
+        throw RenderError(RenderError::unreadableInput,
+                          missing
+                              ? "cannot load the preset " + MessageText::quoted(options.preset) +
+                                    ": there is no such file, and no preset of that name in " +
+                                    MessageText::quoted(presets.getPresetDirectory())
+                              : "cannot load the preset: " + report.error);
+    }
+    for (const auto& repair : report.repairs)
+        warnings.add("the preset's " + repair);
 
     // The preset's samples, found in the sample root as the browser finds them; a layer given
     // on the command line takes that file instead.
@@ -43,8 +57,9 @@ void applyPreset(AudioPluginAudioProcessor& processor, const RenderOptions& opti
         const auto file = SampleRoot::find(root, name);
         if (file == juce::File())
             throw RenderError(RenderError::unreadableInput,
-                              "the preset's layer " + juce::String(n + 1) + " sample \"" + name +
-                                  "\" is in no folder of " + root.getFullPathName());
+                              "the preset's layer " + juce::String(n + 1) + " sample " +
+                                  MessageText::quoted(name) + " is in no folder of " +
+                                  MessageText::quoted(root));
         loadLayer(processor, n, file);
     }
 }
@@ -55,15 +70,16 @@ void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id,
 {
     auto* parameter = processor.parameters.getParameter(id);
     if (parameter == nullptr)
-        throw RenderError(RenderError::badArguments,
-                          "unknown parameter \"" + id + "\" (see --list-parameters)");
+        throw RenderError(RenderError::badArguments, "unknown parameter " +
+                                                         MessageText::quoted(id, 60) +
+                                                         " (see --list-parameters)");
 
     const auto text = value.trim().toStdString();
     char* end = nullptr;
     const double number = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(number))
         throw RenderError(RenderError::badArguments,
-                          "\"" + id + "\" needs a number, not \"" + value + "\"");
+                          "\"" + id + "\" needs a number, not " + MessageText::quoted(value, 60));
 
     const auto& range = parameter->getNormalisableRange();
     const bool isSwitch = dynamic_cast<juce::AudioParameterBool*>(parameter) != nullptr;
@@ -75,13 +91,14 @@ void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id,
                                    ? juce::String("0 or 1")
                                    : juce::String(range.start) + " to " + juce::String(range.end) +
                                          (isWhole ? " in whole steps" : "")) +
-                              ", not " + value);
+                              ", not " + MessageText::quoted(value, 60));
 
     parameter->setValueNotifyingHost(parameter->convertTo0to1(static_cast<float>(number)));
 }
 
-void configure(AudioPluginAudioProcessor& processor, const RenderOptions& options)
+juce::StringArray configure(AudioPluginAudioProcessor& processor, const RenderOptions& options)
 {
+    juce::StringArray warnings;
     // An offline render: every block waits for the layers' data to be ready.
     processor.setNonRealtime(true);
     processor.setRateAndBufferSizeDetails(options.sampleRate, options.blockSize);
@@ -90,14 +107,14 @@ void configure(AudioPluginAudioProcessor& processor, const RenderOptions& option
     {
         if (!options.sampleRoot.isDirectory())
             throw RenderError(RenderError::unreadableInput,
-                              "the sample root " + options.sampleRoot.getFullPathName() +
+                              "the sample root " + MessageText::quoted(options.sampleRoot) +
                                   " is not a folder");
         processor.sampleLayers.setSampleRoot(options.sampleRoot);
     }
 
     // Settings come before the layers: a layer's phase switch then acts as its file loads.
     if (options.preset.isNotEmpty())
-        applyPreset(processor, options);
+        applyPreset(processor, options, warnings);
     for (const auto& id : options.settingOrder)
         setParameter(processor, id, options.settings[id]);
 
@@ -107,6 +124,7 @@ void configure(AudioPluginAudioProcessor& processor, const RenderOptions& option
             loadLayer(processor, n, file);
 
     processor.sampleLayers.handlePendingWork();
+    return warnings;
 }
 
 void writePreset(AudioPluginAudioProcessor& processor, const juce::File& target)
@@ -118,9 +136,10 @@ void writePreset(AudioPluginAudioProcessor& processor, const juce::File& target)
                          processor.getSelectedFileName(n), nullptr);
 
     const auto xml = tree.createXml();
-    if (xml == nullptr || !PresetFile::write(*xml, target))
-        throw RenderError(RenderError::unwritableOutput,
-                          "cannot write " + target.getFullPathName());
+    const auto error = xml != nullptr ? PresetFile::write(*xml, target)
+                                      : "cannot write " + MessageText::quoted(target);
+    if (error.isNotEmpty())
+        throw RenderError(RenderError::unwritableOutput, error);
 }
 
 juce::String describeParameters(AudioPluginAudioProcessor& processor)

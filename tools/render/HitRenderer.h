@@ -11,8 +11,9 @@
 namespace HitRenderer
 {
 /** Prepares the processor at the options' rate and block size, points it at the sample root
-    and applies the preset, the parameter settings and the layer files, in that order. */
-void configure(AudioPluginAudioProcessor& processor, const RenderOptions& options);
+    and applies the preset, the parameter settings and the layer files, in that order. Returns
+    notes for the user: preset values that were not usable, and what they became. */
+juce::StringArray configure(AudioPluginAudioProcessor& processor, const RenderOptions& options);
 
 /** Sets a parameter by ID from a value in its own range (switches 0 or 1). */
 void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id,

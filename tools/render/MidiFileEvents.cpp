@@ -2,6 +2,9 @@
 
 #include "RenderError.h"
 
+#include "files/MessageText.h"
+#include "files/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +13,7 @@ namespace MidiFileEvents
 namespace
 {
 constexpr double longestSeconds = 2.0 * 60.0 * 60.0;
+constexpr juce::int64 maxBytes = 16 * 1024 * 1024;
 
 bool deliveredAsEvent(const juce::MidiMessage& message)
 {
@@ -19,16 +23,14 @@ bool deliveredAsEvent(const juce::MidiMessage& message)
 
 TimedEvents read(const juce::File& file, double sampleRate)
 {
-    const auto name = file.getFullPathName();
-    if (!file.existsAsFile())
-        throw RenderError(RenderError::unreadableInput,
-                          "the MIDI file " + name + " does not exist");
+    // Only a regular file of a size a MIDI file can have: a pipe would block the read.
+    const auto name = MessageText::quoted(file);
+    juce::String error;
+    const auto data = RegularFile::readAll(file, maxBytes, error);
+    if (!data)
+        throw RenderError(RenderError::unreadableInput, "the MIDI file " + name + " " + error);
 
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-        throw RenderError(RenderError::unreadableInput,
-                          "cannot open " + name + ": " + stream.getStatus().getErrorMessage());
-
+    juce::MemoryInputStream stream(*data, false);
     juce::MidiFile midi;
     if (!midi.readFrom(stream, false))
         throw RenderError(RenderError::unreadableInput, name + " is not a standard MIDI file");

@@ -107,6 +107,14 @@ Outcome renderToWav(const ProcessorFactory& makeProcessor, const TimedEvents& ev
                                           channels[c][i] * gain.fileGain;
                                   out[c] = buffer.data();
                               }
+                          // Written as integers, a NaN would silently become zero: stop.
+                          for (int c = 0; c < 2; ++c)
+                              for (int i = 0; i < n; ++i)
+                                  if (!std::isfinite(out[c][i]))
+                                      throw RenderError(RenderError::unreadableInput,
+                                                        "the hit holds samples that are not "
+                                                        "numbers (NaN or infinite); nothing "
+                                                        "was written");
                           meter.add(out, n);
                           writer.write(out, n);
                       });

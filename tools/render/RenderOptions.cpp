@@ -2,6 +2,8 @@
 
 #include "RenderError.h"
 
+#include "files/MessageText.h"
+
 #include <cstdlib>
 
 namespace
@@ -17,7 +19,7 @@ double parseNumber(const juce::String& option, const juce::String& text)
     char* end = nullptr;
     const double value = std::strtod(utf8.c_str(), &end);
     if (utf8.empty() || end != utf8.c_str() + utf8.size() || !std::isfinite(value))
-        fail(option + " needs a number, not \"" + text + "\"");
+        fail(option + " needs a number, not " + MessageText::quoted(text, 60));
     return value;
 }
 
@@ -26,7 +28,7 @@ int parseWhole(const juce::String& option, const juce::String& text, int lowest,
     const double value = parseNumber(option, text);
     if (value != std::floor(value) || value < lowest || value > highest)
         fail(option + " must be a whole number from " + juce::String(lowest) + " to " +
-             juce::String(highest) + ", not " + text);
+             juce::String(highest) + ", not " + MessageText::quoted(text, 60));
     return static_cast<int>(value);
 }
 
@@ -83,6 +85,8 @@ spin options:
                         "Lock 2" on layer 3 follows layer 2's
   --hold N              layer N keeps its sample (the file given by --layerN)
   --seed S              the random seed; the same seed gives the same hits
+  --overwrite           replace the hit files of an earlier spin in the folder (without
+                        it, a folder holding any of them is refused)
 
   Unlike the plug-in's spin, which draws every layer freely, a batch never repeats the
   same three files (in any order) while the folders hold a combination it has not used,
@@ -126,7 +130,7 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
         {
             const auto pair = value();
             if (!pair.containsChar('='))
-                fail("--set takes \"ID=VALUE\", not \"" + pair + "\"");
+                fail("--set takes \"ID=VALUE\", not " + MessageText::quoted(pair, 60));
             const auto id = pair.upToFirstOccurrenceOf("=", false, false).trim();
             options.settingOrder.addIfNotAlreadyThere(id);
             options.settings.set(id, pair.fromFirstOccurrenceOf("=", false, false).trim());
@@ -170,16 +174,18 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             options.spinCount = parseWhole(argument, value(), 1, 100000);
         else if (argument == "--hold")
             options.held[static_cast<std::size_t>(parseWhole(argument, value(), 1, 3) - 1)] = true;
+        else if (argument == "--overwrite")
+            options.overwrite = true;
         else if (argument == "--seed")
         {
             const auto text = value().trim();
             if (text.isEmpty() || !text.trimCharactersAtStart("-").containsOnly("0123456789") ||
                 text.length() > 18)
-                fail("--seed needs a whole number, not \"" + text + "\"");
+                fail("--seed needs a whole number, not " + MessageText::quoted(text, 60));
             options.seed = text.getLargeIntValue();
         }
         else
-            fail("unknown option \"" + argument + "\" (see --help)");
+            fail("unknown option " + MessageText::quoted(argument, 60) + " (see --help)");
     }
 
     if (options.help || options.listParameters)
@@ -203,6 +209,8 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
                 fail("--folderN and --hold belong to --spin");
         if (options.seed)
             fail("--seed belongs to --spin");
+        if (options.overwrite)
+            fail("--overwrite belongs to --spin (-o replaces a writable file anyway)");
     }
     return options;
 }

@@ -25,6 +25,7 @@ struct RenderOptions
     std::array<juce::String, 3> folders; // folder names for a spin
     std::array<bool, 3> held{};          // layers a spin leaves as they are
     std::optional<juce::int64> seed;
+    bool overwrite = false; // a spin may replace the hit files of an earlier one
 
     /** The true peak, in dBTP, each file is brought to; none keeps the plug-in's level. A
         spin uses -1 unless told otherwise, a single hit and a MIDI render none. */

@@ -5,6 +5,7 @@
 #include "RenderError.h"
 #include "RenderJob.h"
 
+#include "files/MessageText.h"
 #include "processor/ParameterIds.h"
 #include "sample_library/SampleRoot.h"
 
@@ -21,13 +22,13 @@ SpinRenderer::SpinRenderer(const RenderOptions& o)
 {
     namespace ids = ParameterIds;
     AudioPluginAudioProcessor processor;
-    HitRenderer::configure(processor, options);
+    warnings = HitRenderer::configure(processor, options);
     sampleRoot = processor.sampleLayers.getSampleRoot();
     const auto& root = sampleRoot;
     rootFolders = SampleRoot::folders(root);
     if (rootFolders.isEmpty())
         throw RenderError(RenderError::unreadableInput,
-                          "the sample root " + root.getFullPathName() +
+                          "the sample root " + MessageText::quoted(root) +
                               " holds no folders (pellinax-kit install puts a starter kit there)");
 
     for (int n = 0; n < 3; ++n)
@@ -76,8 +77,8 @@ juce::File SpinRenderer::folderNamed(const juce::String& name, int layer) const
     for (const auto& folder : rootFolders)
         names.add(folder.getFileName());
     throw RenderError(RenderError::badArguments,
-                      "--folder" + juce::String(layer + 1) + ": no folder \"" + name + "\" in " +
-                          sampleRoot.getFullPathName() +
+                      "--folder" + juce::String(layer + 1) + ": no folder " +
+                          MessageText::quoted(name) + " in " + MessageText::quoted(sampleRoot) +
                           " (there are: " + names.joinIntoString(", ") + ")");
 }
 
@@ -101,14 +102,39 @@ void SpinRenderer::loadPicks(AudioPluginAudioProcessor& processor,
     processor.sampleLayers.handlePendingWork();
 }
 
+juce::String SpinRenderer::hitName(int hit) const
+{
+    const int digits = std::max(3, static_cast<int>(juce::String(options.spinCount).length()));
+    return "hit-" + juce::String(hit).paddedLeft('0', digits);
+}
+
+void SpinRenderer::refuseEarlierHits(const juce::File& folder) const
+{
+    // An earlier batch in the same folder is the user's work: it is replaced only on request.
+    juce::StringArray existing;
+    for (int hit = 1; hit <= options.spinCount; ++hit)
+        for (const char* extension : {".wav", ".preset"})
+            if (const auto file = folder.getChildFile(hitName(hit) + extension); file.exists())
+                existing.add(file.getFileName());
+    if (existing.isEmpty() || options.overwrite)
+        return;
+
+    const int more = existing.size() - 1;
+    throw RenderError(RenderError::unwritableOutput,
+                      MessageText::quoted(folder) + " already holds " + existing[0] +
+                          (more > 0 ? " and " + juce::String(more) + " more of this spin's files"
+                                    : juce::String()) +
+                          "; nothing was written (add --overwrite to replace them)");
+}
+
 void SpinRenderer::run(const std::function<void(int, const juce::File&)>& progress)
 {
     const auto& folder = options.output;
     if (folder.existsAsFile() || !folder.createDirectory())
         throw RenderError(RenderError::unwritableOutput,
-                          "cannot use " + folder.getFullPathName() + " as the output folder");
+                          "cannot use " + MessageText::quoted(folder) + " as the output folder");
+    refuseEarlierHits(folder);
 
-    const int digits = std::max(3, static_cast<int>(juce::String(options.spinCount).length()));
     const auto events = BlockPlayer::singleNote(options.note);
     for (int hit = 1; hit <= options.spinCount; ++hit)
     {
@@ -117,12 +143,12 @@ void SpinRenderer::run(const std::function<void(int, const juce::File&)>& progre
         const auto makeProcessor = [&]
         {
             auto processor = std::make_unique<AudioPluginAudioProcessor>();
-            HitRenderer::configure(*processor, options);
+            HitRenderer::configure(*processor, options); // its notes were given at the start
             loadPicks(*processor, picks, problems);
             return processor;
         };
 
-        const auto name = "hit-" + juce::String(hit).paddedLeft('0', digits);
+        const auto name = hitName(hit);
         const auto wav = folder.getChildFile(name + ".wav");
         auto outcome = RenderJob::renderToWav(makeProcessor, events, options, wav);
         try

@@ -30,10 +30,13 @@ public:
     const std::array<juce::File, 3>& getFolders() const noexcept { return folders; }
 
     /** Renders all hits into the output folder as hit-001.wav and hit-001.preset, ...; calls
-        progress after each hit with the number done. */
+        progress after each hit with the number done. Refuses, before writing anything, a
+        folder that already holds any of these files, unless the options say overwrite. */
     void run(const std::function<void(int done, const juce::File& wav)>& progress);
 
 private:
+    juce::String hitName(int hit) const;
+    void refuseEarlierHits(const juce::File& folder) const;
     void loadPicks(AudioPluginAudioProcessor& processor, const std::array<juce::File, 3>& picks,
                    juce::StringArray& problems) const;
     juce::File folderNamed(const juce::String& name, int layer) const;

@@ -8,6 +8,8 @@
 #include "RenderJob.h"
 #include "SpinRenderer.h"
 
+#include "files/InterruptCleanup.h"
+
 #include <iostream>
 
 #include <unistd.h>
@@ -44,11 +46,12 @@ int run(const RenderOptions& options)
         const auto events = options.midiFile != juce::File()
                                 ? MidiFileEvents::read(options.midiFile, options.sampleRate)
                                 : BlockPlayer::singleNote(options.note);
+        juce::StringArray presetNotes; // the same for every processor made: kept once
         const auto outcome = RenderJob::renderToWav(
-            [&options]
+            [&options, &presetNotes]
             {
                 auto processor = std::make_unique<AudioPluginAudioProcessor>();
-                HitRenderer::configure(*processor, options);
+                presetNotes = HitRenderer::configure(*processor, options);
                 return processor;
             },
             events, options, options.output);
@@ -57,6 +60,8 @@ int run(const RenderOptions& options)
                   << HitRenderer::describeHit(outcome.level, options.sampleRate) << std::endl;
         if (outcome.level.frames == 0)
             warn("the render is silent (are the layers empty?)");
+        for (const auto& warning : presetNotes)
+            warn(warning);
         for (const auto& warning : outcome.warnings)
             warn(warning);
         return 0;
@@ -96,6 +101,8 @@ int main(int argc, char* argv[])
             return 0;
         }
 
+        // An interrupted write leaves no temporary file behind.
+        InterruptCleanup::install();
         juce::JUCEApplicationBase::createInstance = nullptr;
         juce::ScopedJuceInitialiser_GUI juce;
         const int code = run(options);

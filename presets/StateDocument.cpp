@@ -1,0 +1,113 @@
+#include "StateDocument.h"
+
+#include "../files/MessageText.h"
+#include "../files/SafeXml.h"
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+const juce::Identifier paramType{"PARAM"}, idAttribute{"id"}, valueAttribute{"value"};
+
+/** The number a whole text holds, read as the framework writes numbers (independent of the
+    locale), or nothing when the text is not exactly one number. */
+std::optional<double> numberIn(const juce::String& text)
+{
+    auto start = text.getCharPointer().findEndOfWhitespace();
+    if (start.isEmpty())
+        return std::nullopt;
+    auto end = start;
+    const double value = juce::CharacterFunctions::readDoubleValue(end);
+    if (end == start || !end.findEndOfWhitespace().isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+juce::String describeRange(const juce::NormalisableRange<float>& range)
+{
+    return juce::String(range.start) + " to " + juce::String(range.end);
+}
+
+float defaultOf(const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1(parameter.getDefaultValue());
+}
+} // namespace
+
+namespace StateDocument
+{
+std::unique_ptr<juce::XmlElement> unwrap(const void* data, int sizeInBytes, juce::String& error)
+{
+    auto document = SafeXml::parseBinary(data, static_cast<std::size_t>(juce::jmax(0, sizeInBytes)),
+                                         SafeXml::documentLimits, error);
+    if (document == nullptr && error.contains("binary wrapper"))
+        error = "is not a saved Pellinax state";
+    return document;
+}
+
+std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& text, juce::String& error)
+{
+    return SafeXml::parse(text.getData(), text.getSize(), SafeXml::documentLimits, error);
+}
+
+juce::String checkRoot(const juce::XmlElement& document,
+                       const juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto type = parameters.state.getType().toString();
+    if (document.hasTagName(type))
+        return {};
+    return "is not a Pellinax document (its root element is " +
+           MessageText::quoted(document.getTagName(), 40) + ", not \"" + type + "\")";
+}
+
+juce::StringArray repairValues(juce::XmlElement& document,
+                               const juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::StringArray notes;
+    for (auto* child : document.getChildWithTagNameIterator(paramType.toString()))
+    {
+        auto* parameter = parameters.getParameter(child->getStringAttribute(idAttribute));
+        if (parameter == nullptr || !child->hasAttribute(valueAttribute))
+            continue;
+
+        const auto text = child->getStringAttribute(valueAttribute);
+        const auto name = MessageText::quoted(parameter->getParameterID(), 40);
+        const auto& range = parameter->getNormalisableRange();
+        const auto number = numberIn(text);
+
+        if (!number || !std::isfinite(*number))
+        {
+            const auto fallback = defaultOf(*parameter);
+            child->setAttribute(valueAttribute, static_cast<double>(fallback));
+            notes.add(name + " is " + MessageText::quoted(text, 40) +
+                      ", not a number: it takes its default, " + juce::String(fallback));
+        }
+        else if (*number < range.start || *number > range.end)
+        {
+            const double nearest = *number < range.start ? range.start : range.end;
+            child->setAttribute(valueAttribute, nearest);
+            notes.add(name + " is " + MessageText::quoted(text, 40) + ", outside " +
+                      describeRange(range) + ": it takes " + juce::String(nearest));
+        }
+    }
+    return notes;
+}
+
+void replaceNonFiniteValues(juce::ValueTree& tree,
+                            const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : tree)
+    {
+        if (!child.hasType(paramType))
+            continue;
+        const double value = child.getProperty(valueAttribute, 0.0);
+        if (std::isfinite(value))
+            continue;
+        if (auto* parameter = parameters.getParameter(child[idAttribute].toString()))
+            child.setProperty(valueAttribute, defaultOf(*parameter), nullptr);
+        else
+            child.removeProperty(valueAttribute, nullptr);
+    }
+}
+} // namespace StateDocument

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+/** The document a host's saved state and a preset file share: root "op" (the parameter tree's
+    type), one "PARAM" child per parameter with its "id" and its "value" in the parameter's own
+    range. Both come from outside, so both are read with SafeXml's limits and have their
+    values checked before the tree takes them. */
+namespace StateDocument
+{
+/** The document inside a saved state, as the framework's copyXmlToBinary wraps it (a magic
+    number, the text's length, the UTF-8 text). Null with error set to a phrase when the data
+    are not such a wrapper or the text is not a document SafeXml accepts. */
+std::unique_ptr<juce::XmlElement> unwrap(const void* data, int sizeInBytes, juce::String& error);
+
+/** The document in a file's text. Null with error set to a phrase when it is not one. */
+std::unique_ptr<juce::XmlElement> parse(const juce::MemoryBlock& text, juce::String& error);
+
+/** Empty when the document's root is the tree's type; otherwise a phrase saying it is not a
+    Pellinax document. */
+juce::String checkRoot(const juce::XmlElement& document,
+                       const juce::AudioProcessorValueTreeState& parameters);
+
+/** Makes every parameter value in the document usable before the tree takes it: a value that
+    is not a number (or not finite) becomes the parameter's default, and one outside the
+    parameter's range becomes the nearest end of the range. Children of unknown parameters and
+    children without a value are left to the tree. Returns a note for each value changed. */
+juce::StringArray repairValues(juce::XmlElement& document,
+                               const juce::AudioProcessorValueTreeState& parameters);
+
+/** Puts defaults in place of values that are not finite numbers in a copy of the tree about
+    to be written, so that a value a host set to NaN is never saved. */
+void replaceNonFiniteValues(juce::ValueTree& tree,
+                            const juce::AudioProcessorValueTreeState& parameters);
+} // namespace StateDocument

@@ -1,0 +1,82 @@
+#include "FuzzSupport.h"
+
+#include "tests/support/TemporaryHome.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+// The fuzz build has no editor: the doors under test never open one.
+juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
+{
+    return nullptr;
+}
+
+namespace FuzzSupport
+{
+void initialise()
+{
+    // Both live for the whole run; the fuzzer ends the process without unwinding.
+    static auto* home = new TemporaryHome;
+    juce::JUCEApplicationBase::createInstance = nullptr;
+    static auto* juceObjects = new juce::ScopedJuceInitialiser_GUI;
+    juce::ignoreUnused(home, juceObjects);
+    scratchFolder().createDirectory();
+}
+
+juce::File scratchFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("scratch");
+}
+
+void writeFile(const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    require(file.replaceWithData(data, size), "cannot write the scratch file");
+}
+
+void require(bool condition, const char* message)
+{
+    if (!condition)
+    {
+        std::fprintf(stderr, "fuzz check failed: %s\n", message);
+        std::abort();
+    }
+}
+
+void requireFinite(const juce::AudioBuffer<float>& buffer, const char* what)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            require(std::isfinite(buffer.getSample(channel, i)), what);
+}
+
+void requireSoundProcessor(AudioPluginAudioProcessor& processor)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+    require(xml != nullptr, "the saved state does not read back");
+    for (const auto* child : xml->getChildIterator())
+    {
+        // Children of unknown parameters are kept as they came (the tree's own rule); the
+        // parameters' values must be finite numbers.
+        if (processor.parameters.getParameter(child->getStringAttribute("id")) == nullptr)
+            continue;
+        const auto text = child->getStringAttribute("value");
+        require(std::isfinite(text.getDoubleValue()) && !text.containsIgnoreCase("nan") &&
+                    !text.containsIgnoreCase("inf"),
+                "the saved state holds a value that is not a finite number");
+    }
+
+    juce::AudioBuffer<float> block(2, 256);
+    juce::MidiBuffer noteOn, none;
+    noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+    for (int n = 0; n < 4; ++n)
+    {
+        block.clear();
+        processor.processBlock(block, n == 0 ? noteOn : none);
+        requireFinite(block, "the processor played a sample that is not a finite number");
+    }
+}
+} // namespace FuzzSupport
