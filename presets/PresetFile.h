@@ -8,6 +8,8 @@
 namespace PresetFile
 {
 /** Writes the document through a temporary file beside the target, which then replaces it:
-    a failed write leaves any existing file as it was. Returns true on success. */
-bool write(const juce::XmlElement& document, const juce::File& target);
+    a failed write leaves any existing file as it was. On failure the result says why, in
+    words for the user (e.g. "cannot write in /home/me/Documents/Pellinax (Permission
+    denied)"). */
+juce::Result write(const juce::XmlElement& document, const juce::File& target);
 } // namespace PresetFile

@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "ParameterTree.h"
 #include "PresetFile.h"
 
 const juce::String PresetManager::defaultPresetName{"Default"};
@@ -18,14 +19,9 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, juce::Fil
 
 bool PresetManager::isSafePresetName(const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-        // Every absolute path holds a separator, or on Windows a drive colon.
-#if JUCE_WINDOWS
-    return !name.containsAnyOf("/\\:");
-#else
-    return !name.containsAnyOf("/\\");
-#endif
+    // Every absolute path holds a separator, or on Windows a drive colon.
+    return name.isNotEmpty() && name != "." && name != ".." &&
+           !name.containsAnyOf(forbiddenNameCharacters);
 }
 
 juce::File PresetManager::presetFile(const juce::String& name) const
@@ -60,16 +56,19 @@ void PresetManager::moveDefaultToFront(juce::StringArray& names)
     }
 }
 
-void PresetManager::savePreset(const juce::String& name)
+juce::Result PresetManager::savePreset(const juce::String& name)
 {
-    if (isSafePresetName(name))
-    {
-        const auto target = presetFile(name);
-        if (auto xml = valueTreeState.copyState().createXml())
-            PresetFile::write(*xml, target); // a failure is silent: nothing was written
-    }
+    if (!isSafePresetName(name))
+        return juce::Result::fail("\"" + name + "\" cannot be the name of a file");
 
-    setCurrentPreset(name);
+    const auto xml = valueTreeState.copyState().createXml();
+    if (xml == nullptr)
+        return juce::Result::fail("the plug-in's state cannot be written as a document");
+
+    const auto written = PresetFile::write(*xml, presetFile(name));
+    if (written.wasOk())
+        setCurrentPreset(name);
+    return written;
 }
 
 bool PresetManager::loadPreset(const juce::String& name)
@@ -94,17 +93,19 @@ bool PresetManager::loadPresetFile(const juce::File& file)
     if (xml == nullptr || !xml->hasTagName(valueTreeState.state.getType().toString()))
         return false;
 
-    valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
+    ParameterTree::replace(valueTreeState, juce::ValueTree::fromXml(*xml));
     return true;
 }
 
-void PresetManager::deletePreset(const juce::String& name)
+bool PresetManager::deletePreset(const juce::String& name)
 {
+    bool gone = true;
     if (isSafePresetName(name))
         if (const auto file = presetFile(name); file.existsAsFile())
-            file.deleteFile();
+            gone = file.deleteFile();
 
     setCurrentPreset({});
+    return gone;
 }
 
 bool PresetManager::isDefaultPreset(const juce::String& name) const

@@ -1,4 +1,5 @@
 #include "PluginHosting.h"
+#include "tools/common/MessageLoop.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -207,6 +208,6 @@ bool setParameterFromText(juce::AudioPluginInstance& plugin, const juce::String&
 
 void pumpMessages(int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    MessageLoop::runFor(milliseconds);
 }
 } // namespace PluginHosting
