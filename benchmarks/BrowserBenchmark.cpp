@@ -18,6 +18,7 @@
 #include "editor/PluginEditor.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
+#include "tools/common/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ double pumpUntil(Condition&& condition)
     while (!condition() && Clock::now() < deadline)
     {
         const auto start = Clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        MessageLoop::runFor(2);
         longest = std::max(longest, millisecondsSince(start) - 2.0);
     }
     return longest;
@@ -117,7 +118,7 @@ void spinToSound(benchmark::State& state)
 
         state.PauseTiming();
         silent += buffer.getMagnitude(0, 64) > 0.0f ? 0 : 1;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        MessageLoop::runFor(1);
         state.ResumeTiming();
     }
     if (silent > 0)

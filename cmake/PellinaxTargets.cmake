@@ -38,11 +38,13 @@ function(pellinax_use_product_code target)
     pellinax_link_juce_library(${target} Pellinax)
 endfunction()
 
-# The JUCE settings every JUCE-based target of the project uses.
+# The JUCE settings every JUCE-based target of the project uses. No nested modal loops: a
+# plug-in that runs one inside its host can hang or crash the host, so every window and
+# message box opens asynchronously, and the framework's blocking calls are not compiled in.
 set(PELLINAX_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
-    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_MODAL_LOOPS_PERMITTED=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=0

@@ -31,12 +31,12 @@ CompressReverbSliders::CompressReverbSliders(AudioPluginAudioProcessor& processo
     // the value it already has sends nothing, so the pair settles after one echo.
     compressKnob.onValueChange = [this]
     {
-        if (lockButton.button.getToggleState())
+        if (lockButton.button.getToggleState() && !linkPaused)
             reverbKnob.setValue(compressKnob.getValue(), juce::sendNotificationAsync);
     };
     reverbKnob.onValueChange = [this]
     {
-        if (lockButton.button.getToggleState())
+        if (lockButton.button.getToggleState() && !linkPaused)
             compressKnob.setValue(reverbKnob.getValue(), juce::sendNotificationAsync);
     };
 }

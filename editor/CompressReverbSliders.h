@@ -21,6 +21,13 @@ public:
     /** Enables or disables both knobs and both labels (the mode switch does, by "Cut"). */
     void setCutLengthsEnabled(bool enabled);
 
+    /** While the returned object lives, the lock does not couple the knobs: a preset being
+        loaded keeps its two lengths as stored, as it does with the window closed. */
+    [[nodiscard]] juce::ScopedValueSetter<bool> pauseLink()
+    {
+        return juce::ScopedValueSetter<bool>(linkPaused, true);
+    }
+
 private:
     // Destroyed in reverse: the attachments before the knobs, the style after them.
     RotarySliderStyle knobStyle;
@@ -46,5 +53,7 @@ public:
     LockButton lockButton;
 
 private:
+    bool linkPaused = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CompressReverbSliders)
 };

@@ -1,7 +1,10 @@
 #include "PluginEditor.h"
 
 #include "EditorLayout.h"
+#include "KnobSetup.h"
 #include "PellinaxArt.h"
+
+#include "../processor/ParameterIds.h"
 
 #include "../resources/EmbeddedArt.h"
 
@@ -13,6 +16,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     , adsrSliders{{ADSRSliders{p, 1}, ADSRSliders{p, 2}, ADSRSliders{p, 3}, ADSRSliders{p, 4}}}
     , compressReverbSliders(p)
     , masterSlider(p)
+    , header(p.presetManager, p.parameters, makePresetBarHost(), presetStyle, modeButton)
     , screens{{Screen{p, 1}, Screen{p, 2}, Screen{p, 3}}}
     , fourthScreen(p)
     , folders{{Folders{p.parameters, 1}, Folders{p.parameters, 2}, Folders{p.parameters, 3}}}
@@ -45,6 +49,8 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
             {directoryFileViews[2], folders[2].holdButton}}},
           [this] { handle.startTimerHz(60); }, [this] { processorRef.engine.triggerHit(); })
 {
+    setUpModeButton();
+    header.modeLabel.setColour(juce::Label::textColourId, juce::Colour(KnobSetup::labelColour));
     addChildrenInStackingOrder();
     gainMeter.startTimerHz(60);
 
@@ -60,6 +66,34 @@ AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
     directoryThread.stopThread(1000);
     processorRef.sampleLayers.onFileRestored = nullptr;
     processorRef.sampleLayers.onLayerHandedOff = nullptr;
+}
+
+PresetBarHost AudioPluginAudioProcessorEditor::makePresetBarHost()
+{
+    // Called while the members are being built: the actions run only once the window is.
+    return {[this](const juce::String& name)
+            {
+                // The preset's two cut lengths are kept as stored even with "Lock 3" on, so it
+                // sounds as it does with the window closed.
+                const auto keepLengths = compressReverbSliders.pauseLink();
+                return processorRef.loadPreset(name);
+            },
+            [this](int layer) { return processorRef.getSelectedFileName(layer); },
+            [this](int layer, const juce::String& fileName)
+            { directoryFileViews[static_cast<std::size_t>(layer)].restore(fileName); }};
+}
+
+void AudioPluginAudioProcessorEditor::setUpModeButton()
+{
+    // Multi on the left, cut on the right. The attachment comes before the action, so the
+    // switch takes the state of "Cut" without running it.
+    modeButton.offImage =
+        EmbeddedArt::image(PellinaxArt::multi_button_png, PellinaxArt::multi_button_pngSize);
+    modeButton.onImage =
+        EmbeddedArt::image(PellinaxArt::cut_button_png, PellinaxArt::cut_button_pngSize);
+    modeButton.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
+        processorRef.parameters, ParameterIds::cut, modeButton);
+    modeButton.setTitle("Mode: multi or cut");
 }
 
 ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
@@ -102,7 +136,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
         addAndMakeVisible(browser);
     for (auto& view : waveformViews)
         addAndMakeVisible(view);
-    // (header)
+    addAndMakeVisible(header);
     addAndMakeVisible(finalWaveformView);
     addAndMakeVisible(gainMeter);
 }
@@ -124,7 +158,18 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
         finalWaveformView.repaint();
     };
 
+    // The cut-length knobs stay enabled until the mode first changes.
+    modeButton.onClick = [this] { modeChanged(); };
+
     connectSampleBrowsers();
+}
+
+void AudioPluginAudioProcessorEditor::modeChanged()
+{
+    compressReverbSliders.setCutLengthsEnabled(modeButton.getToggleState());
+    for (auto& view : waveformViews)
+        view.resendAndRepaint();
+    finalWaveformView.repaint();
 }
 
 void AudioPluginAudioProcessorEditor::connectSampleBrowsers()
@@ -198,4 +243,5 @@ void AudioPluginAudioProcessorEditor::resized()
     gainMeter.setBounds(EditorLayout::gainMeter);
     masterSlider.setBounds(EditorLayout::masterSlider);
     handle.setBounds(EditorLayout::handle);
+    header.setBounds(EditorLayout::header);
 }

@@ -2,13 +2,16 @@
 
 #include "ADSRSliders.h"
 #include "CompressReverbSliders.h"
+#include "CustomButton.h"
 #include "FourthScreen.h"
 #include "GainMeter.h"
 #include "Handle.h"
 #include "MasterSlider.h"
+#include "RotarySliderStyle.h"
 #include "SampleLayersPlayback.h"
 #include "Screen.h"
 
+#include "../presets/gui/Header.h"
 #include "../processor/PluginProcessor.h"
 #include "../sample_library/gui/DirectoryFileView.h"
 #include "../sample_library/gui/FolderLock.h"
@@ -42,6 +45,14 @@ private:
     void connectCallbacks();
     void connectSampleBrowsers();
 
+    PresetBarHost makePresetBarHost();
+    void setUpModeButton();
+
+    /** The mode switch's action, on every click and every change of "Cut" while the window is
+        open: the cut-length knobs follow the mode, and each layer's data go to the engine
+        again, built for the new mode, without restarting it. */
+    void modeChanged();
+
     /** Loads the file selected in a layer's browser into that layer (heard when audition is
         set), or says in the browser why it could not. */
     void chooseSelectedFile(int layer, bool audition);
@@ -49,14 +60,16 @@ private:
     ExportContext makeExportContext();
     void showExportError(const juce::String& message);
 
-    // Members in the order they are built. The marked place belongs to the preset bar.
+    // Members in the order they are built.
     AudioPluginAudioProcessor& processorRef;
     juce::Image backgroundImage;
     juce::TimeSliceThread directoryThread{""};
     std::array<ADSRSliders, 4> adsrSliders;
     CompressReverbSliders compressReverbSliders;
     MasterSlider masterSlider;
-    // place of header (Header: the preset bar, with the mode switch)
+    RotarySliderStyle presetStyle; // the preset bar's list and windows
+    CustomButton modeButton;       // the mode switch, bound to "Cut", shown in the preset bar
+    Header header;
     std::array<Screen, 3> screens;
     FourthScreen fourthScreen;
     std::array<Folders, 3> folders;

@@ -79,7 +79,7 @@ juce::String ReplacingFile::commit()
     if (error.isNotEmpty())
         return error;
     if (!temporary.replaceFileIn(target))
-        return "cannot replace " + MessageText::quoted(target);
+        return "cannot write " + MessageText::quoted(target);
     committed = true;
     forgetTemporary();
     return {};
@@ -158,7 +158,7 @@ juce::String ReplacingFile::commit()
 
     if (::rename(temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) !=
         0)
-        return "cannot replace " + MessageText::quoted(target) + ": " +
+        return "cannot write " + MessageText::quoted(target) + ": " +
                juce::String(std::strerror(errno));
 
     committed = true;

@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "ParameterTree.h"
 #include "PresetFile.h"
 #include "StateDocument.h"
 
@@ -22,14 +23,9 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, juce::Fil
 
 bool PresetManager::isSafePresetName(const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-        // Every absolute path holds a separator, or on Windows a drive colon.
-#if JUCE_WINDOWS
-    return !name.containsAnyOf("/\\:");
-#else
-    return !name.containsAnyOf("/\\");
-#endif
+    // Every absolute path holds a separator, or on Windows a drive colon.
+    return name.isNotEmpty() && name != "." && name != ".." &&
+           !name.containsAnyOf(forbiddenNameCharacters);
 }
 
 juce::File PresetManager::getPresetFile(const juce::String& name) const
@@ -70,18 +66,21 @@ void PresetManager::moveDefaultToFront(juce::StringArray& names)
     }
 }
 
-void PresetManager::savePreset(const juce::String& name)
+juce::Result PresetManager::savePreset(const juce::String& name)
 {
-    if (isSafePresetName(name))
-    {
-        auto tree = valueTreeState.copyState();
-        StateDocument::replaceNonFiniteValues(tree, valueTreeState);
-        if (auto xml = tree.createXml())
-            PresetFile::write(*xml,
-                              getPresetFile(name)); // a failure is silent: nothing was written
-    }
+    if (!isSafePresetName(name))
+        return juce::Result::fail("\"" + name + "\" cannot be the name of a file");
 
+    auto tree = valueTreeState.copyState();
+    StateDocument::replaceNonFiniteValues(tree, valueTreeState);
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return juce::Result::fail("the plug-in's state cannot be written as a document");
+
+    if (const auto error = PresetFile::write(*xml, getPresetFile(name)); error.isNotEmpty())
+        return juce::Result::fail(error);
     setCurrentPreset(name);
+    return juce::Result::ok();
 }
 
 bool PresetManager::loadPreset(const juce::String& name, LoadReport* report)
@@ -119,17 +118,19 @@ bool PresetManager::loadPresetFile(const juce::File& file, LoadReport* report)
     }
 
     result.repairs = StateDocument::repairValues(*xml, valueTreeState);
-    valueTreeState.replaceState(juce::ValueTree::fromXml(*xml));
+    ParameterTree::replace(valueTreeState, juce::ValueTree::fromXml(*xml));
     return true;
 }
 
-void PresetManager::deletePreset(const juce::String& name)
+bool PresetManager::deletePreset(const juce::String& name)
 {
+    bool gone = true;
     if (isSafePresetName(name))
         if (const auto file = getPresetFile(name); file.existsAsFile())
-            file.deleteFile();
+            gone = file.deleteFile();
 
     setCurrentPreset({});
+    return gone;
 }
 
 bool PresetManager::isDefaultPreset(const juce::String& name) const

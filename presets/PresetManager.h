@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 /** Named presets: one XML file per preset in the preset folder, holding the parameter tree and
     the three layers' sample file names.
 
@@ -16,6 +18,12 @@ public:
     /** The tree property naming the current preset in the host's state. */
     static inline const juce::Identifier presetNameProperty{"presetName"};
 
+    /** The tree properties a preset carries the three layers' sample file names in (with
+        extension, without folder). */
+    static inline const std::array<juce::Identifier, 3> selectedFileProperties{
+        juce::Identifier{"selectedFile1"}, juce::Identifier{"selectedFile2"},
+        juce::Identifier{"selectedFile3"}};
+
     /** Uses the given folder for the preset files (the product's "Pellinax" folder), and
         creates it when it is missing. */
     PresetManager(juce::AudioProcessorValueTreeState& valueTreeState, juce::File presetDirectory);
@@ -26,8 +34,10 @@ public:
     juce::StringArray getAllPresets() const;
 
     /** Writes the tree to the preset file of that name, replacing any file of that name, and
-        makes the name current. An unsafe name (see isSafePresetName) writes nothing. */
-    void savePreset(const juce::String& name);
+        makes the name current. An unsafe name (see isSafePresetName) writes nothing. A save
+        that fails leaves the folder and the current name as they were, and its result says
+        why, in words for the user. */
+    juce::Result savePreset(const juce::String& name);
 
     /** What loading a preset did, for callers that tell their user (the renderer). */
     struct LoadReport
@@ -37,8 +47,9 @@ public:
     };
 
     /** Replaces the whole tree with the preset file of that name and makes the name current.
-        Returns false, changing nothing, when the name is unsafe or the file cannot be loaded
-        (see loadPresetFile). */
+        Every parameter then holds exactly its preset value, and the host is told (see
+        ParameterTree::replace). Returns false, changing nothing, when the name is unsafe or the
+        file cannot be loaded (see loadPresetFile). */
     bool loadPreset(const juce::String& name, LoadReport* report = nullptr);
 
     /** Replaces the whole tree with a preset file anywhere on disk, without changing the
@@ -49,8 +60,8 @@ public:
     bool loadPresetFile(const juce::File& file, LoadReport* report = nullptr);
 
     /** Deletes the preset file of that name; the current name becomes empty. An unsafe name
-        deletes nothing. */
-    void deletePreset(const juce::String& name);
+        deletes nothing. Returns false when a file of that name is still there afterwards. */
+    bool deletePreset(const juce::String& name);
 
     /** True for exactly "Default" (case-sensitive). */
     bool isDefaultPreset(const juce::String& name) const;
@@ -59,10 +70,20 @@ public:
     void setCurrentPreset(juce::String name);
 
     /** A name is safe when it addresses a file directly inside the preset folder: not empty,
-        not "." or "..", no path separator (so never an absolute path). */
+        not "." or "..", none of forbiddenNameCharacters (so never an absolute path). */
     static bool isSafePresetName(const juce::String& name);
 
-    const juce::File& getPresetDirectory() const noexcept { return presetDirectory; }
+    /** The path separators, and on Windows the drive colon. */
+#if JUCE_WINDOWS
+    static constexpr const char* forbiddenNameCharacters = "/\\:";
+#else
+    static constexpr const char* forbiddenNameCharacters = "/\\";
+#endif
+
+    const juce::File& getPresetDirectory() const noexcept
+    {
+        return presetDirectory;
+    }
 
     /** The file of a preset name: the name and ".preset" in the preset folder. Only
         meaningful for a safe name. */

@@ -4,6 +4,7 @@
 #include "MasterGain.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
+#include "StateIdentifiers.h"
 #include "engine/GainGlide.h"
 
 #include <cmath>
@@ -151,6 +152,24 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     // The restored files are heard with or without an editor: loaded before this returns on
     // the message thread, handed to it from any other (see SampleLayers::restoreFiles).
     sampleLayers.restoreFiles(restored->fileNames);
+}
+
+bool AudioPluginAudioProcessor::loadPreset(const juce::String& name)
+{
+    if (!presetManager.loadPreset(name))
+        return false;
+
+    const auto tree = parameters.copyState();
+    ProcessorState::FileNames names;
+    for (std::size_t n = 0; n < names.size(); ++n)
+        names[n] = tree[StateIdentifiers::selectedFile[n]].toString();
+    for (int n = 0; n < 3; ++n)
+        setSelectedFileName(n, names[static_cast<std::size_t>(n)]);
+
+    // On the message thread this returns with the files loaded (a layer already holding its
+    // file keeps it), and the new switches and lengths applied.
+    sampleLayers.restoreFiles(names);
+    return true;
 }
 
 juce::String AudioPluginAudioProcessor::getSelectedFileName(int layer) const

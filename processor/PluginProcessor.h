@@ -45,6 +45,14 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
+    /** Loads the named preset: every parameter takes exactly its preset value (the host is
+        told), the names of its three samples are remembered, and the samples found by those
+        names in the sample root are loaded into their layers before this returns, without
+        being heard, so the preset sounds the same whether or not the window is open. A name
+        found nowhere leaves its layer as it was. Returns false, changing nothing, when the
+        preset cannot be read. Message thread. */
+    bool loadPreset(const juce::String& name);
+
     /** The sample file name (with extension, without folder) of layer 0, 1 or 2. */
     juce::String getSelectedFileName(int layer) const;
     void setSelectedFileName(int layer, const juce::String& name);

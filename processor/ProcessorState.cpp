@@ -3,6 +3,7 @@
 #include "StateIdentifiers.h"
 
 #include "../presets/StateDocument.h"
+#include "../presets/ParameterTree.h"
 
 namespace ProcessorState
 {
@@ -51,22 +52,7 @@ std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& par
 
 void replaceParameters(juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& xml)
 {
-    parameters.replaceState(juce::ValueTree::fromXml(xml));
-
-    // The tree passes over a parameter whose restored value equals the one it holds, and a
-    // host may have set that parameter between its steps (a switch at 0.3 holds "off", but
-    // reads as 0.3). Set every parameter to exactly its restored value, so that what the host
-    // reads after a restore is what the state holds.
-    for (auto* parameter : parameters.processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr)
-            continue;
-        const auto* restored = parameters.getRawParameterValue(ranged->getParameterID());
-        const float value = ranged->convertTo0to1(restored->load());
-        if (ranged->getValue() != value)
-            ranged->setValueNotifyingHost(value);
-    }
+    ParameterTree::replace(parameters, juce::ValueTree::fromXml(xml));
 }
 
 void seedParameterOrder(juce::AudioProcessorValueTreeState& parameters,

@@ -36,8 +36,9 @@ struct Strings
 std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& parameters,
                                    const juce::XmlElement& xml);
 
-/** Makes the document the whole parameter tree: every parameter takes its value from its
-    "PARAM" child and the root's attributes become the live tree's properties. */
+/** Makes the document the whole parameter tree: every parameter takes exactly its value from
+    its "PARAM" child, the host is told, and the root's attributes become the live tree's
+    properties (see ParameterTree::replace). */
 void replaceParameters(juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& xml);
 
 /** Puts one "PARAM" child per parameter, at its default, into the tree in the processor's

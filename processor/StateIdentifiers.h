@@ -11,7 +11,5 @@
 namespace StateIdentifiers
 {
 inline const juce::Identifier& presetName = PresetManager::presetNameProperty;
-inline const std::array<juce::Identifier, 3> selectedFile{juce::Identifier{"selectedFile1"},
-                                                          juce::Identifier{"selectedFile2"},
-                                                          juce::Identifier{"selectedFile3"}};
+inline const std::array<juce::Identifier, 3>& selectedFile = PresetManager::selectedFileProperties;
 } // namespace StateIdentifiers

@@ -98,7 +98,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         const std::type_info& type;
         R bounds;
     };
-    // Bottom to top; the preset bar takes its place between these.
+    // Bottom to top.
     const Place places[] = {
         {typeid(ADSRSliders), R(106, 246, 249, 145)},
         {typeid(ADSRSliders), R(373, 246, 249, 145)},
@@ -123,6 +123,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(WaveformView), R(123, 88, 228, 123)},
         {typeid(WaveformView), R(387, 88, 228, 123)},
         {typeid(WaveformView), R(648, 88, 228, 123)},
+        {typeid(Header), R(253, 19, 740, 25)},
         {typeid(FinalWaveformView), R(63, 655, 228, 123)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
     };
@@ -134,6 +135,19 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         EXPECT_EQ(component->getBounds(), places[i].bounds) << "child " << i;
         EXPECT_TRUE(component->isVisible()) << "child " << i;
     }
+}
+
+TEST_F(Instance, WithoutADisplayThePresetBarOpensNoWindow)
+{
+    // A host without a display (a render server) never shows the window; should it be driven
+    // all the same, no window may be put on a screen that does not exist.
+    auto editor = openEditor(processor);
+    auto& bar = child<Header>(*editor);
+    processor.presetManager.setCurrentPreset("Kick");
+    click(bar.saveButton);
+    click(bar.deleteButton);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ(bar.getOpenDialog(), nullptr);
 }
 
 TEST_F(Instance, EachSlotsPanelsBindToThatSlot)

@@ -3,6 +3,7 @@
 #include "PellinaxArt.h"
 #include "editor/PluginEditor.h"
 #include "resources/EmbeddedArt.h"
+#include "tools/common/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,13 +78,13 @@ bool pumpUntil(Condition&& condition, int milliseconds = 2000)
     const auto deadline =
         juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
     while (!condition() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        MessageLoop::runFor(10);
     return condition();
 }
 
 inline void pump(int milliseconds = 30)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    MessageLoop::runFor(milliseconds);
 }
 
 inline void setParameter(AudioPluginAudioProcessor& processor, const juce::String& id, float value)

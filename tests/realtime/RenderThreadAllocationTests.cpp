@@ -6,6 +6,7 @@
 #include "AllocationCounter.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/EngineHarness.h"
+#include "tools/common/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
         if (round % 5 == 0)
             processor.setStateInformation(savedState.getData(),
                                           static_cast<int>(savedState.getSize()));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        MessageLoop::runFor(1);
     }
     audio.join();
 

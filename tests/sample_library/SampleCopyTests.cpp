@@ -4,6 +4,7 @@
 #include "sample_library/SampleCopy.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
+#include "tools/common/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(SampleCopy, TellsTheMessageThreadWhenItIsDone)
     thread.startThread();
     thread.addTimeSliceClient(copy.get());
     for (int i = 0; i < 200 && reported.empty(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        MessageLoop::runFor(10);
     thread.stopThread(1000);
 
     ASSERT_EQ(reported.size(), 1u);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <sys/stat.h>
 
 namespace
@@ -214,19 +216,106 @@ TEST_F(PresetManagerTest, UnsafeNamesNeverTouchAFileOutsideTheFolder)
     outside.replaceWithText("<op/>");
     const auto before = root.listing();
 
+    manager.setCurrentPreset("Current");
     for (const auto* name :
          {"", ".", "..", "../victim", "Sub/Name", "/tmp/absolute", "..\\victim", "../../escape"})
     {
         SCOPED_TRACE(std::string("name: '") + name + "'");
-        manager.savePreset(name);
-        EXPECT_EQ(manager.getCurrentPreset(), juce::String(name))
-            << "the name still becomes current";
+        EXPECT_TRUE(manager.savePreset(name).failed());
+        EXPECT_EQ(manager.getCurrentPreset(), "Current") << "a failed save changes nothing";
         EXPECT_EQ(root.listing(), before);
         EXPECT_FALSE(manager.loadPreset(name));
         manager.deletePreset(name);
         EXPECT_TRUE(outside.existsAsFile());
+        manager.setCurrentPreset("Current");
     }
     EXPECT_FALSE(juce::File("/tmp/absolute.preset").exists());
+}
+
+TEST_F(PresetManagerTest, AFailedSaveSaysWhyAndLeavesTheFolderAndTheCurrentNameAsTheyWere)
+{
+    set("Gain 1", -6.0f);
+    ASSERT_TRUE(manager.savePreset("Kick").wasOk());
+    const auto kept = presets.getChildFile("Kick.preset").loadFileAsString();
+    set("Gain 1", 3.0f);
+
+    // A name longer than a file name can be (even the root user cannot write it).
+    const auto tooLong = juce::String::repeatedString("Kick", 80);
+    const auto tooLongResult = manager.savePreset(tooLong);
+    EXPECT_TRUE(tooLongResult.failed());
+    EXPECT_TRUE(tooLongResult.getErrorMessage().startsWith("cannot write \""))
+        << tooLongResult.getErrorMessage();
+    EXPECT_EQ(manager.getCurrentPreset(), "Kick");
+    EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, false).size(), 1)
+        << "nothing was written, no temporary file is left";
+    EXPECT_EQ(presets.getChildFile("Kick.preset").loadFileAsString(), kept);
+
+    // The folder has gone since the plug-in started.
+    ASSERT_TRUE(presets.deleteRecursively());
+    const auto noFolder = manager.savePreset("Kick");
+    EXPECT_EQ(noFolder.getErrorMessage(),
+              "the folder \"" + presets.getFullPathName() + "\" does not exist");
+    EXPECT_EQ(manager.getCurrentPreset(), "Kick");
+    EXPECT_FALSE(presets.exists());
+}
+
+TEST_F(PresetManagerTest, DeletingTellsWhetherTheFileIsGone)
+{
+    ASSERT_TRUE(manager.savePreset("Kick").wasOk());
+    EXPECT_TRUE(manager.deletePreset("Kick"));
+    EXPECT_TRUE(manager.deletePreset("Missing")) << "nothing of that name is left";
+    EXPECT_TRUE(manager.deletePreset("../outside")) << "an unsafe name deletes nothing";
+}
+
+// A host that moved parameters between their steps (a switch at 0.3 reads "off") reads
+// exactly the preset's values after a load, and is told of every change.
+TEST_F(PresetManagerTest, LoadingSetsEveryParameterExactlyAndTellsTheHost)
+{
+    struct HostView : juce::AudioProcessorListener
+    {
+        std::set<int> changed;
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+        {
+            changed.insert(index);
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    } host;
+
+    juce::Random random(7);
+    const auto setEveryParameterAtRandom = [&]
+    {
+        for (auto* p : processor.getParameters())
+            p->setValueNotifyingHost(random.nextFloat());
+    };
+
+    setEveryParameterAtRandom();
+    ASSERT_TRUE(manager.savePreset("Random").wasOk());
+    const auto preset = juce::XmlDocument::parse(presets.getChildFile("Random.preset"));
+    ASSERT_NE(preset, nullptr);
+
+    setEveryParameterAtRandom();
+    std::vector<float> before;
+    for (auto* p : processor.getParameters())
+        before.push_back(p->getValue());
+    processor.addListener(&host);
+    ASSERT_TRUE(manager.loadPreset("Random"));
+    processor.removeListener(&host);
+
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[i]);
+        ASSERT_NE(p, nullptr);
+        const auto* child = preset->getChildByAttribute("id", p->getParameterID());
+        ASSERT_NE(child, nullptr) << p->getParameterID();
+        const float expected =
+            p->convertTo0to1(static_cast<float>(child->getDoubleAttribute("value")));
+        EXPECT_EQ(p->getValue(), expected) << p->getParameterID();
+        if (before[static_cast<std::size_t>(i)] != expected)
+        {
+            EXPECT_EQ(host.changed.count(i), 1u) << p->getParameterID() << " was not told";
+        }
+    }
 }
 
 TEST_F(PresetManagerTest, NamesWithUnusualCharactersStayInsideTheFolder)

@@ -4,6 +4,7 @@
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
+#include "tools/common/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ template <typename Condition>
 bool pumpUntil(Condition&& condition)
 {
     for (int i = 0; i < 200 && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        MessageLoop::runFor(10);
     return condition();
 }
 
@@ -370,7 +371,7 @@ TEST_F(SampleRootFixture, HostThreadsAnOfflineBlockAndTheMessageThreadShareTheLa
         ASSERT_EQ(processor.loadSample(round % 3, files[round % 3], round % 2 == 0), "");
         setParameter(processor, "Phase Invert " + juce::String(round % 3 + 1),
                      static_cast<float>(round % 2));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        MessageLoop::runFor(1);
     }
     stop = true;
     host.join();

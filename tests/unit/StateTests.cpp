@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "tests/support/JucePrinters.h"
+#include "tools/common/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST(State, HostsMaySaveAndRestoreOnOtherThreadsWhileTheMessageThreadWorks)
     {
         processor.presetManager.setCurrentPreset("Preset " + juce::String(i));
         processor.setSelectedFileName(1, "Snare " + juce::String(i) + ".wav");
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        MessageLoop::runFor(1);
     }
     host.join();
 

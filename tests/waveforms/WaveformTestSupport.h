@@ -4,6 +4,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
+#include "tools/common/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,13 @@ template <typename Condition>
 bool pumpUntil(Condition&& condition)
 {
     for (int i = 0; i < 200 && !condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        MessageLoop::runFor(10);
     return condition();
 }
 
 inline void pump(int milliseconds = 60)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    MessageLoop::runFor(milliseconds);
 }
 
 /** A real processor with real sample files, written into a folder of the test's own. */

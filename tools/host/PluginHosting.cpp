@@ -1,4 +1,5 @@
 #include "PluginHosting.h"
+#include "tools/common/MessageLoop.h"
 
 #include "files/SafeXml.h"
 
@@ -214,6 +215,6 @@ bool setParameterFromText(juce::AudioPluginInstance& plugin, const juce::String&
 
 void pumpMessages(int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+    MessageLoop::runFor(milliseconds);
 }
 } // namespace PluginHosting

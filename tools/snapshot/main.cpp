@@ -7,6 +7,7 @@
 #include "StarterKit.h"
 #include "editor/PluginEditor.h"
 #include "sample_library/SampleRoot.h"
+#include "tools/common/MessageLoop.h"
 
 #include <iostream>
 
@@ -25,8 +26,8 @@ void letBrowsersSettle(juce::Component& editor)
         return false;
     };
     for (int i = 0; i < 300 && busy(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        MessageLoop::runFor(10);
+    MessageLoop::runFor(50);
 }
 } // namespace
 
