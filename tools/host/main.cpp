@@ -286,9 +286,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // A console host has no JUCEApplication; without this a bare X server rejects the
-    // window properties JUCE would otherwise set for one.
     InterruptCleanup::install(); // an interrupted render leaves no temporary file behind
+
+    // A console program, not a JUCE application: it opens no window, so JUCE needs neither an
+    // application instance nor its X error handlers.
     juce::JUCEApplicationBase::createInstance = nullptr;
     juce::ScopedJuceInitialiser_GUI juce;
     const int code = run(options);
