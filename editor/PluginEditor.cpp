@@ -71,12 +71,12 @@ AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 PresetBarHost AudioPluginAudioProcessorEditor::makePresetBarHost()
 {
     // Called while the members are being built: the actions run only once the window is.
-    return {[this](const juce::String& name)
+    return {[this](const juce::String& name, juce::String& error)
             {
                 // The preset's two cut lengths are kept as stored even with "Lock 3" on, so it
                 // sounds as it does with the window closed.
                 const auto keepLengths = compressReverbSliders.pauseLink();
-                return processorRef.loadPreset(name);
+                return processorRef.loadPreset(name, &error);
             },
             [this](int layer) { return processorRef.getSelectedFileName(layer); },
             [this](int layer, const juce::String& fileName)

@@ -154,10 +154,15 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     sampleLayers.restoreFiles(restored->fileNames);
 }
 
-bool AudioPluginAudioProcessor::loadPreset(const juce::String& name)
+bool AudioPluginAudioProcessor::loadPreset(const juce::String& name, juce::String* error)
 {
-    if (!presetManager.loadPreset(name))
+    PresetManager::LoadReport report;
+    if (!presetManager.loadPreset(name, &report))
+    {
+        if (error != nullptr)
+            *error = report.error;
         return false;
+    }
 
     const auto tree = parameters.copyState();
     ProcessorState::FileNames names;

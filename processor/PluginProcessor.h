@@ -50,8 +50,8 @@ public:
         names in the sample root are loaded into their layers before this returns, without
         being heard, so the preset sounds the same whether or not the window is open. A name
         found nowhere leaves its layer as it was. Returns false, changing nothing, when the
-        preset cannot be read. Message thread. */
-    bool loadPreset(const juce::String& name);
+        preset cannot be read, with error (when given) set to why. Message thread. */
+    bool loadPreset(const juce::String& name, juce::String* error = nullptr);
 
     /** The sample file name (with extension, without folder) of layer 0, 1 or 2. */
     juce::String getSelectedFileName(int layer) const;

@@ -115,9 +115,9 @@ void Header::choosePreset()
 
     // The selection stays on a preset that cannot be read; the sound does not change.
     const auto name = presetList.getItemText(index);
-    if (!host.loadPreset(name))
+    if (juce::String error; !host.loadPreset(name, error))
     {
-        showBox(PresetMessages::notLoaded(name, getParentComponent()));
+        showBox(PresetMessages::notLoaded(name, error, getParentComponent()));
         return;
     }
 

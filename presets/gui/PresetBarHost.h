@@ -11,8 +11,8 @@ struct PresetBarHost
 {
     /** Loads the named preset into the plug-in: its parameters, the names of its three
         samples and the samples themselves. Returns false, changing nothing, when the preset
-        cannot be read. */
-    std::function<bool(const juce::String& name)> loadPreset;
+        cannot be read, with error set to why. */
+    std::function<bool(const juce::String& name, juce::String& error)> loadPreset;
 
     /** The sample file name (with extension, without folder) the plug-in keeps for layer 0,
         1 or 2; empty when none. */

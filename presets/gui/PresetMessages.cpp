@@ -85,12 +85,14 @@ Box notSaved(const juce::String& name, const juce::String& reason, juce::Compone
                    "The preset " + quoted(name) + " could not be saved: " + reason + ".", window);
 }
 
-Box notLoaded(const juce::String& name, juce::Component* window)
+Box notLoaded(const juce::String& name, const juce::String& reason, juce::Component* window)
 {
-    return failure("Load Preset",
-                   "The preset " + quoted(name) +
-                       " could not be loaded: its file is missing, unreadable or not a preset.",
-                   window);
+    return failure(
+        "Load Preset",
+        "The preset " + quoted(name) + " could not be loaded: " +
+            (reason.isNotEmpty() ? reason : "its file is missing, unreadable or not a preset") +
+            ".",
+        window);
 }
 
 Box notDeleted(const juce::String& name, const juce::File& folder, juce::Component* window)

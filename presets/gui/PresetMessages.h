@@ -31,8 +31,8 @@ Box unusableName(const juce::String& name, juce::Component* window);
 /** The preset file could not be written; reason in words for the user. */
 Box notSaved(const juce::String& name, const juce::String& reason, juce::Component* window);
 
-/** The preset file is missing, unreadable or not a preset. */
-Box notLoaded(const juce::String& name, juce::Component* window);
+/** The preset file is missing, unreadable or not a preset; reason in words for the user. */
+Box notLoaded(const juce::String& name, const juce::String& reason, juce::Component* window);
 
 /** The preset's file is still in the preset folder after the delete. */
 Box notDeleted(const juce::String& name, const juce::File& folder, juce::Component* window);

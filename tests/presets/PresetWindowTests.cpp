@@ -235,8 +235,11 @@ TEST_F(PresetWindows, DeleteAsksAboutTheCurrentPresetNotTheOneShown)
     list().setSelectedItemIndex(items().indexOf("Broken"), juce::sendNotificationSync);
     auto* told = openDialog();
     ASSERT_NE(told, nullptr);
-    EXPECT_EQ(describe(*told), "Load Preset. The preset \"Broken\" could not be loaded: its file "
-                               "is missing, unreadable or not a preset.");
+    // The message says why, naming the file.
+    EXPECT_TRUE(
+        describe(*told).startsWith("Load Preset. The preset \"Broken\" could not be loaded: \""))
+        << describe(*told);
+    EXPECT_TRUE(describe(*told).contains("Broken.preset\"")) << describe(*told);
     press(*told, "OK");
     EXPECT_EQ(list().getText(), "Broken");
     EXPECT_EQ(processor.presetManager.getCurrentPreset(), "Kick");
