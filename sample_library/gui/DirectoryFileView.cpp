@@ -7,6 +7,7 @@ namespace
 const juce::Colour background{20, 20, 20};
 const juce::Colour accent{2, 92, 195};
 const juce::Colour noticeBackground{0xe0400f0f};
+const juce::Colour hintText{0xff8a8f98};
 constexpr int noticeHeight = 40;
 
 juce::String describe(const SampleCopy::Outcome& outcome)
@@ -43,7 +44,11 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     folderList.onSelect = [this](int) { showSelectedFolder(); };
     folderList.onUserChoice = [this] { cancelRestore(); };
     fileList.onUserChoice = [this] { cancelRestore(); };
-    folderList.onContentsChanged = [this] { restoreStep(); };
+    folderList.onContentsChanged = [this]
+    {
+        restoreStep();
+        repaint(); // the hint over an empty root comes and goes with the root's contents
+    };
     fileList.onContentsChanged = [this]
     {
         restoreStep();
@@ -69,10 +74,31 @@ void DirectoryFileView::paint(juce::Graphics& g)
 
 void DirectoryFileView::paintOverChildren(juce::Graphics& g)
 {
-    if (!fileDragOver)
-        return;
-    g.setColour(accent);
-    g.drawRect(fileList.getBounds(), 2);
+    if (const auto hint = getEmptyRootHint(); hint.isNotEmpty())
+    {
+        g.setColour(hintText);
+        g.setFont(juce::Font(13.0f));
+        g.drawFittedText(hint, getLocalBounds().reduced(12), juce::Justification::centred, 8, 1.0f);
+    }
+
+    if (fileDragOver)
+    {
+        g.setColour(accent);
+        g.drawRect(fileList.getBounds(), 2);
+    }
+}
+
+juce::String DirectoryFileView::getEmptyRootHint() const
+{
+    if (folderList.isScanning() || folderList.getNumEntries() > 0)
+        return {};
+
+    // The root as the user would type it: under the home folder, starting with "~".
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto where = root.isAChildOf(home)
+                           ? "~/" + root.getRelativePathFrom(home).replaceCharacter('\\', '/')
+                           : root.getFullPathName();
+    return "No samples yet.\nPut folders of WAV or AIFF files in\n" + where;
 }
 
 void DirectoryFileView::resized()

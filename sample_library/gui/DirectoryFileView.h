@@ -65,6 +65,10 @@ public:
     void showNotice(const juce::String& text);
     juce::String getNotice() const;
 
+    /** What the browser says over its lists while the sample root holds nothing (once its
+        scan has ended): where to put samples. Empty otherwise. */
+    juce::String getEmptyRootHint() const;
+
     /** True while dropped files are being copied. */
     bool isCopying() const noexcept { return copy != nullptr; }
 

@@ -50,6 +50,15 @@ TEST_F(Browser, AMissingRootIsCreatedAndAnEmptyOneListsNothing)
     EXPECT_EQ(browser.folderList.getNumEntries(), 0);
     EXPECT_EQ(browser.fileList.getNumEntries(), 0);
     EXPECT_TRUE(selections.empty()) << "nothing is loaded";
+
+    // The empty browser says where samples go, until the root holds something.
+    const auto hint = browser.getEmptyRootHint();
+    EXPECT_TRUE(hint.startsWith("No samples yet.") && hint.endsWith("/Documents/Pellinax/Samples"))
+        << hint;
+    missing.getChildFile("Kicks").createDirectory();
+    browser.folderList.refresh();
+    ASSERT_TRUE(settle(browser));
+    EXPECT_EQ(browser.getEmptyRootHint(), "");
 }
 
 TEST_F(Browser, RestoresANameFromTheFirstFolderHoldingExactlyThatName)
