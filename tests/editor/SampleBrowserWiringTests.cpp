@@ -4,6 +4,7 @@
 
 #include "EditorTestSupport.h"
 #include "processor/DataLocations.h"
+#include "tests/support/HitPeak.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 
@@ -119,17 +120,7 @@ struct Window : testing::Test
 
     float peakOfNextBlocks(int blocks, bool noteOn = false)
     {
-        float peak = 0.0f;
-        for (int i = 0; i < blocks; ++i)
-        {
-            juce::AudioBuffer<float> buffer(2, 512);
-            juce::MidiBuffer midi;
-            if (noteOn && i == 0)
-                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
-            processor.processBlock(buffer, midi);
-            peak = std::max(peak, buffer.getMagnitude(0, 512));
-        }
-        return peak;
+        return ::peakOfNextBlocks(processor, blocks, noteOn);
     }
 
     bool anyPendingBuffers() const

@@ -4,6 +4,7 @@
 #include "PluginHosting.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,11 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using Run = ToolRun;
 
 Run host(const juce::StringArray& arguments)
 {
-    juce::StringArray command{PELLINAX_HOST_PATH};
-    command.addArray(arguments);
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    Run run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    run.exitCode = static_cast<int>(process.getExitCode());
-    return run;
+    return ToolRun::run(PELLINAX_HOST_PATH, arguments);
 }
 
 /** A state file as --save-state writes it, around the given plug-in state bytes. */

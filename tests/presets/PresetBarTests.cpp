@@ -3,6 +3,7 @@
 // here, so these run with or without a display.
 
 #include "PresetBarTestSupport.h"
+#include "tests/support/HitPeak.h"
 
 using namespace EditorTest;
 
@@ -138,17 +139,7 @@ TEST_F(PresetBar, AChosenPresetsSamplesAreFoundByTheBrowsersAndHeardLoadedOnce)
     }
 
     // The kit is heard, from a note.
-    float peak = 0.0f;
-    for (int block = 0; block < 6; ++block)
-    {
-        juce::AudioBuffer<float> buffer(2, 512);
-        juce::MidiBuffer midi;
-        if (block == 0)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
-        processor.processBlock(buffer, midi);
-        peak = std::max(peak, buffer.getMagnitude(0, 512));
-    }
-    EXPECT_GT(peak, 0.05f);
+    EXPECT_GT(peakOfNextBlocks(processor, 6, true), 0.05f);
 
     // Another preset: only the layer whose sample changes reads a file; a sample found
     // nowhere leaves its layer as it was, and its browser keeps looking for it.

@@ -9,6 +9,7 @@
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
+#include "tests/support/ToolRun.h"
 #include "tools/common/TruePeakMeter.h"
 
 #include <gtest/gtest.h>
@@ -23,24 +24,11 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using Run = ToolRun;
 
 Run render(const juce::StringArray& arguments)
 {
-    juce::StringArray command{PELLINAX_RENDER_PATH};
-    command.addArray(arguments);
-    juce::ChildProcess process;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    Run run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    run.exitCode = static_cast<int>(process.getExitCode());
-    return run;
+    return ToolRun::run(PELLINAX_RENDER_PATH, arguments);
 }
 
 struct WavInfo

@@ -5,6 +5,7 @@
 #include "processor/DataLocations.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateIdentifiers.h"
+#include "tests/support/HitPeak.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 
@@ -49,20 +50,7 @@ struct PresetLoading : testing::Test
 
     juce::File held(int layer) const { return processor.getLoadedFile(layer); }
 
-    float peakOfHit()
-    {
-        float peak = 0.0f;
-        for (int block = 0; block < 8; ++block)
-        {
-            juce::AudioBuffer<float> buffer(2, 512);
-            juce::MidiBuffer midi;
-            if (block == 0)
-                midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 0);
-            processor.processBlock(buffer, midi);
-            peak = std::max(peak, buffer.getMagnitude(0, 512));
-        }
-        return peak;
-    }
+    float peakOfHit() { return peakOfNextBlocks(processor, 8, true); }
 };
 } // namespace
 
