@@ -2,11 +2,9 @@
 
 #include "PellinaxArt.h"
 
-#include "../../processor/ParameterIds.h"
-
 Folders::Folders(juce::AudioProcessorValueTreeState& parameters, int layer)
     : holdAttachment(std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
-          parameters, ParameterIds::slot(ParameterIds::holdFolder, layer), holdButton))
+          parameters, "Hold Folder " + juce::String(layer), holdButton))
     , holdImages(
           EmbeddedArt::twoState(PellinaxArt::hold_button_png, PellinaxArt::hold_button_pngSize))
     , nudgeImages(
