@@ -6,9 +6,9 @@
 
 #include "processor/PluginProcessor.h"
 #include "sample_library/SampleRoot.h"
+#include "tests/support/FrequencyAnalysis.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
-#include "tests/support/Spectrum.h"
 #include "tools/common/LoudnessMeter.h"
 #include "tools/common/TruePeakMeter.h"
 #include "tools/kit/DrumSynthesis.h"
@@ -107,7 +107,7 @@ double renderedPeak(const juce::File& file)
 
 /** Partials standing at least 10 dB above the median of the spectrum within 1 kHz around
     them, between 4 and 16 kHz: the lines of a metallic sound, which noise does not have. */
-int countPartials(const Spectrum::PowerSpectrum& spectrum)
+int countPartials(const FrequencyAnalysis::PowerSpectrum& spectrum)
 {
     int partials = 0;
     const auto first = spectrum.binOf(4000.0), last = spectrum.binOf(16000.0);
@@ -196,7 +196,7 @@ TEST(StarterKit, EveryFileIsReadyToUseAndSoundsInThePlugIn)
             const auto mono = kit.mono();
             if (kind == "Hats")
             {
-                const auto spectrum = Spectrum::welch(mono, kit.rate, 4096);
+                const auto spectrum = FrequencyAnalysis::welch(mono, kit.rate, 4096);
                 const double centroid = spectrum.centroid();
                 const int partials = countPartials(spectrum);
                 EXPECT_GE(centroid, 7000.0);
@@ -208,7 +208,7 @@ TEST(StarterKit, EveryFileIsReadyToUseAndSoundsInThePlugIn)
             if (kind == "Toms")
             {
                 // The membrane's second mode, 1.59 times the fundamental, 10-20 dB down.
-                const auto spectrum = Spectrum::ofWhole(mono, kit.rate);
+                const auto spectrum = FrequencyAnalysis::ofWhole(mono, kit.rate);
                 const auto fundamental = spectrum.peakBetween(40.0, 400.0);
                 const double f0 = spectrum.frequencyOf(fundamental);
                 const auto second = spectrum.peakBetween(1.45 * f0, 1.75 * f0);

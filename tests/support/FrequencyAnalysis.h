@@ -7,7 +7,7 @@
 
 /** Power spectra of test signals: a radix-2 FFT, one transform of a whole signal, and
     Welch's average over Hann-windowed frames. */
-namespace Spectrum
+namespace FrequencyAnalysis
 {
 inline constexpr double pi = 3.14159265358979323846;
 
@@ -116,4 +116,4 @@ inline PowerSpectrum welch(const std::vector<float>& signal, double rate, std::s
     }
     return result;
 }
-} // namespace Spectrum
+} // namespace FrequencyAnalysis
