@@ -126,16 +126,23 @@ void spinToSound(benchmark::State& state)
     editor.reset();
 }
 
-void scanLargeRoot(benchmark::State& state)
+/** 50 folders ("Folder 01" to "Folder 50") of 100 empty files each ("Hit 001.wav" to
+    "Hit 100.wav"): a large sample root, as far as listing and looking up names go. */
+void fillLargeRoot(const juce::File& root)
 {
-    ScopedFolder root;
     for (int folder = 1; folder <= 50; ++folder)
     {
-        const auto dir = root / juce::String::formatted("Folder %02d", folder);
+        const auto dir = root.getChildFile(juce::String::formatted("Folder %02d", folder));
         dir.createDirectory();
         for (int file = 1; file <= 100; ++file)
             dir.getChildFile(juce::String::formatted("Hit %03d.wav", file)).create();
     }
+}
+
+void scanLargeRoot(benchmark::State& state)
+{
+    ScopedFolder root;
+    fillLargeRoot(root.get());
     const juce::String name = "Hit 100.wav";
 
     juce::TimeSliceThread thread("scan");
@@ -172,13 +179,7 @@ void scanLargeRoot(benchmark::State& state)
 void missingNameLookup(benchmark::State& state)
 {
     ScopedFolder root;
-    for (int folder = 1; folder <= 50; ++folder)
-    {
-        const auto dir = root / juce::String::formatted("Folder %02d", folder);
-        dir.createDirectory();
-        for (int file = 1; file <= 100; ++file)
-            dir.getChildFile(juce::String::formatted("Hit %03d.wav", file)).create();
-    }
+    fillLargeRoot(root.get());
 
     juce::TimeSliceThread thread("scan");
     thread.startThread();

@@ -14,6 +14,35 @@ juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 
 namespace FuzzSupport
 {
+namespace
+{
+struct ProcessorUnderTest
+{
+    AudioPluginAudioProcessor processor;
+    juce::MemoryBlock defaults;
+
+    ProcessorUnderTest() { processor.getStateInformation(defaults); }
+};
+
+ProcessorUnderTest& processorUnderTest()
+{
+    // Lives for the whole run, like the objects of initialise().
+    static auto* shared = new ProcessorUnderTest;
+    return *shared;
+}
+} // namespace
+
+AudioPluginAudioProcessor& processor()
+{
+    return processorUnderTest().processor;
+}
+
+void resetProcessor()
+{
+    auto& [instance, defaults] = processorUnderTest();
+    instance.setStateInformation(defaults.getData(), static_cast<int>(defaults.getSize()));
+}
+
 void initialise()
 {
     // Both live for the whole run; the fuzzer ends the process without unwinding.
@@ -22,6 +51,7 @@ void initialise()
     static auto* juceObjects = new juce::ScopedJuceInitialiser_GUI;
     juce::ignoreUnused(home, juceObjects);
     scratchFolder().createDirectory();
+    processorUnderTest();
 }
 
 juce::File scratchFolder()

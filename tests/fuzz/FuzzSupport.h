@@ -11,8 +11,15 @@
 namespace FuzzSupport
 {
 /** Points HOME and the XDG folders at a fresh temporary folder and starts JUCE's message
-    thread objects. Call once, from LLVMFuzzerInitialize. */
+    thread objects, then makes the processor. Call once, from LLVMFuzzerInitialize. */
 void initialise();
+
+/** The one processor a target feeds for the whole run. */
+AudioPluginAudioProcessor& processor();
+
+/** Puts the processor back in the state it had when it was made, so that every input starts
+    from the same state and a finding replays alone. */
+void resetProcessor();
 
 /** A scratch folder inside the temporary home. */
 juce::File scratchFolder();

@@ -4,40 +4,19 @@
 
 #include "FuzzSupport.h"
 
-namespace
-{
-struct Instance
-{
-    AudioPluginAudioProcessor processor;
-    juce::MemoryBlock defaults;
-    juce::File file = FuzzSupport::scratchFolder().getChildFile("Fuzzed.preset");
-
-    Instance() { processor.getStateInformation(defaults); }
-};
-
-Instance& instance()
-{
-    static auto* shared = new Instance;
-    return *shared;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::initialise();
-    instance();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    auto& shared = instance();
-    auto& processor = shared.processor;
-    processor.setStateInformation(shared.defaults.getData(),
-                                  static_cast<int>(shared.defaults.getSize()));
-
-    FuzzSupport::writeFile(shared.file, data, size);
-    processor.presetManager.loadPresetFile(shared.file);
+    FuzzSupport::resetProcessor();
+    auto& processor = FuzzSupport::processor();
+    const auto file = FuzzSupport::scratchFolder().getChildFile("Fuzzed.preset");
+    FuzzSupport::writeFile(file, data, size);
+    processor.presetManager.loadPresetFile(file);
     FuzzSupport::requireSoundProcessor(processor);
     return 0;
 }

@@ -4,36 +4,16 @@
 
 #include "FuzzSupport.h"
 
-namespace
-{
-struct Instance
-{
-    AudioPluginAudioProcessor processor;
-    juce::MemoryBlock defaults;
-
-    Instance() { processor.getStateInformation(defaults); }
-};
-
-Instance& instance()
-{
-    static auto* shared = new Instance;
-    return *shared;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSupport::initialise();
-    instance();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    auto& [processor, defaults] = instance();
-    // Every input starts from the same instance state, so that a finding replays alone.
-    processor.setStateInformation(defaults.getData(), static_cast<int>(defaults.getSize()));
-
+    FuzzSupport::resetProcessor();
+    auto& processor = FuzzSupport::processor();
     processor.setStateInformation(data, static_cast<int>(size));
     processor.sampleLayers.handlePendingWork(); // looks the restored sample names up
     FuzzSupport::requireSoundProcessor(processor);
