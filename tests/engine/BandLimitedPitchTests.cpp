@@ -55,7 +55,10 @@ Played playedSine(double rate, double hz, float semitones, bool high)
     const double roundedStep = static_cast<double>((grid + stepFor(semitones)) - grid);
     const auto skip = static_cast<int>(std::ceil(binade / step)) + 2;
     const int outputFrames = skip + static_cast<int>(analysed);
-    const int dataFrames = static_cast<int>(std::ceil(outputFrames * step)) + 2048;
+    // At least as long as the output: the combined stage shapes the hit for the length of its
+    // longest layer's data, then lets it pass unshaped, which would be a step in the sound.
+    const int dataFrames =
+        std::max(static_cast<int>(std::ceil(outputFrames * step)) + 2048, outputFrames + 2048);
 
     EngineHarness harness(rate);
     harness.settings.highQuality = high;
