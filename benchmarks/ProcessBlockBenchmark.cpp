@@ -83,5 +83,7 @@ BENCHMARK(processBlockBenchmark)
     ->ArgsProduct({{64, 512}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(processBlockAtStepOne)->ArgNames({"quality"})->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-
+BENCHMARK(processBlockAtStepOne)
+    ->ArgNames({"quality"})
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);

@@ -38,8 +38,7 @@ enum class Resampling
     reading past the input's end. Band-limited, output sample k is read at input position
     k x ratio, a ratio of exactly 1 copies the input, and a ratio above 1 stops everything
     above half the target rate. */
-Samples resample(const Samples& input, double ratio,
-                 Resampling resampling = Resampling::lagrange);
+Samples resample(const Samples& input, double ratio, Resampling resampling = Resampling::lagrange);
 
 /** The fade length in samples for a time in milliseconds at a rate, unrounded. */
 float lengthInSamples(double sampleRate, double milliseconds);

@@ -39,10 +39,9 @@ constexpr int unroll = 4;
 /** Points every channel at its frames first .. first + count - 1: in place when they all lie
     inside the data, else copied into window with silence outside. */
 template <int channels>
-[[gnu::always_inline]] inline void frameWindow(const float* const* data, std::size_t size,
-                                               std::int64_t first, int count,
-                                               float (*window)[BandLimitedReader::maxTaps],
-                                               const float** frames) noexcept
+[[gnu::always_inline]] inline void
+frameWindow(const float* const* data, std::size_t size, std::int64_t first, int count,
+            float (*window)[BandLimitedReader::maxTaps], const float** frames) noexcept
 {
     const auto end = first + count;
     if (first >= 0 && end <= static_cast<std::int64_t>(size))
@@ -67,8 +66,8 @@ template <int channels>
     around the position; for a widened kernel they are interpolated from its points. */
 template <int channels>
 [[gnu::always_inline]] inline void readFrames(const BandLimitedReader::Shape& shape,
-                                              const float* const* data, std::size_t size,
-                                              double x, float* out) noexcept
+                                              const float* const* data, std::size_t size, double x,
+                                              float* out) noexcept
 {
     const auto& table = SincTable::get();
     const double whole = std::floor(x);
@@ -137,8 +136,8 @@ template <int channels>
         out[c] = sum((acc[c][0] + acc[c][1]) + (acc[c][2] + acc[c][3]));
 }
 
-using ReadOne = void (*)(const BandLimitedReader::Shape&, const float* const*, std::size_t,
-                         double, float*) noexcept;
+using ReadOne = void (*)(const BandLimitedReader::Shape&, const float* const*, std::size_t, double,
+                         float*) noexcept;
 
 void readOneBaseline(const BandLimitedReader::Shape& shape, const float* const* data,
                      std::size_t size, double x, float* out) noexcept
@@ -217,8 +216,7 @@ void BandLimitedReader::setStep(float step) noexcept
         shape.numTaps = SincTable::taps;
         return;
     }
-    shape.reach =
-        static_cast<int>(std::ceil(static_cast<float>(SincTable::halfWidth) * widening));
+    shape.reach = static_cast<int>(std::ceil(static_cast<float>(SincTable::halfWidth) * widening));
     constexpr int block = unroll * lanes;
     shape.numTaps = (2 * shape.reach + block - 1) / block * block;
     if (widening != builtWidening)
@@ -262,8 +260,8 @@ float BandLimitedReader::read(const float* data, std::size_t size, double x) con
     return out;
 }
 
-void BandLimitedReader::readPair(const float* left, const float* right, std::size_t size,
-                                 double x, float& l, float& r) const noexcept
+void BandLimitedReader::readPair(const float* left, const float* right, std::size_t size, double x,
+                                 float& l, float& r) const noexcept
 {
     float out[2] = {};
     const float* channels[2] = {left, right};

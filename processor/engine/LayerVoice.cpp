@@ -192,8 +192,8 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
         const double e = envelopeNow.next(x);
 
         float l, r;
-        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1,
-                                               x, l, r);
+        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1, x,
+                                               l, r);
         const DoublePair y = chain.process(makePair(l, r) * broadcast(glide.at(i))) * broadcast(e);
         outLeft[i] += static_cast<float>(y[0]);
         if constexpr (stereo)
@@ -248,8 +248,8 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
 
         const float e = envelopeNow.next(x);
         float l, r;
-        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1,
-                                               x, l, r);
+        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1, x,
+                                               l, r);
         const auto at = static_cast<std::size_t>((i - target.first) * target.stride);
         target.left[at] = l;
         target.right[at] = r;

@@ -22,8 +22,8 @@ std::vector<float> sineAt(double hz, double rate, int frames, float amplitude = 
 {
     std::vector<float> data(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        data[static_cast<std::size_t>(i)] = static_cast<float>(
-            amplitude * std::sin(2.0 * pi * hz * static_cast<double>(i) / rate));
+        data[static_cast<std::size_t>(i)] =
+            static_cast<float>(amplitude * std::sin(2.0 * pi * hz * static_cast<double>(i) / rate));
     return data;
 }
 
@@ -65,8 +65,7 @@ Played playedSine(double rate, double hz, float semitones, bool high)
     harness.settings.slots[0].pitch = semitones;
     harness.load(0, sineAt(hz, rate, dataFrames));
     const auto out = harness.render(outputFrames, 512);
-    return {FrequencyAnalysis::kaiserWindowed(out.data() + skip, analysed, rate),
-            hz * roundedStep};
+    return {FrequencyAnalysis::kaiserWindowed(out.data() + skip, analysed, rate), hz * roundedStep};
 }
 
 double decibels(double powerRatio)
@@ -174,9 +173,9 @@ TEST(BandLimitedPitch, EveryRenderingPathReadsBandLimited)
             juce::AudioBuffer<float> buffer(2, 500);
             buffer.clear();
             harness.engine.applySettings(harness.settings);
-            harness.engine.render({buffer.getWritePointer(0),
-                                   stereo ? buffer.getWritePointer(1) : nullptr, 500},
-                                  block == 0 ? EngineHarness::noteOn(0) : juce::MidiBuffer());
+            harness.engine.render(
+                {buffer.getWritePointer(0), stereo ? buffer.getWritePointer(1) : nullptr, 500},
+                block == 0 ? EngineHarness::noteOn(0) : juce::MidiBuffer());
             out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 500);
         }
         return out;
@@ -210,8 +209,8 @@ TEST(BandLimitedPitch, TheReaderWeighsFramesAsItsKernelSays)
     EXPECT_EQ(unit.getNumTaps(), SincTable::taps);
     // An impulse read around it traces the kernel itself.
     for (const double offset : {0.0, 0.25, 1.5, -3.75, 20.125, 63.5})
-        EXPECT_NEAR(unit.read(data.data(), data.size(), 500.0 + offset),
-                    SincTable::exactAt(offset), 2e-6)
+        EXPECT_NEAR(unit.read(data.data(), data.size(), 500.0 + offset), SincTable::exactAt(offset),
+                    2e-6)
             << offset;
     // Beyond the ends the data are silent: a read near them weighs only the frames inside.
     EXPECT_EQ(unit.read(data.data(), 10, 3.5), 0.0f);

@@ -52,8 +52,8 @@ TEST(Resampling, FilesAtEachRateHoldNoAliasesOrImagesAt90dBAtAnyHostRate)
             const double ratio = fileRate / hostRate;
             const auto frames = static_cast<std::size_t>(3.0 * analysed * std::max(1.0, ratio));
             // The file's level: its own sine at 1 kHz, untouched.
-            const double full = FrequencyAnalysis::peakPower(
-                middleOf(sineAt(1000.0, hostRate, frames), hostRate));
+            const double full =
+                FrequencyAnalysis::peakPower(middleOf(sineAt(1000.0, hostRate, frames), hostRate));
 
             for (const double hz : tones)
             {
@@ -62,8 +62,8 @@ TEST(Resampling, FilesAtEachRateHoldNoAliasesOrImagesAt90dBAtAnyHostRate)
                 const auto resampled = SampleProcessing::resample(sineAt(hz, fileRate, frames),
                                                                   ratio, Resampling::bandLimited);
                 const bool audible = hz < 0.5 * hostRate;
-                const auto measured =
-                    FrequencyAnalysis::splitTone(middleOf(resampled, hostRate), audible ? hz : -1.0);
+                const auto measured = FrequencyAnalysis::splitTone(middleOf(resampled, hostRate),
+                                                                   audible ? hz : -1.0);
 
                 char label[120];
                 std::snprintf(label, sizeof(label),
@@ -84,8 +84,8 @@ TEST(Resampling, FilesAtEachRateHoldNoAliasesOrImagesAt90dBAtAnyHostRate)
     }
 
     // Classic: the Lagrange interpolator, as loading always read.
-    const auto classic = SampleProcessing::resample(sineAt(23000.0, 48000.0, 3 * analysed),
-                                                    48000.0 / 44100.0);
+    const auto classic =
+        SampleProcessing::resample(sineAt(23000.0, 48000.0, 3 * analysed), 48000.0 / 44100.0);
     const double full =
         FrequencyAnalysis::peakPower(middleOf(sineAt(1000.0, 44100.0, 3 * analysed), 44100.0));
     const auto spectrum = middleOf(classic, 44100.0);

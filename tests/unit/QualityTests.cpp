@@ -18,8 +18,9 @@ std::vector<float> tone(int frames, double cyclesPerFrame)
 {
     std::vector<float> data(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i)
-        data[static_cast<std::size_t>(i)] = static_cast<float>(
-            0.6 * std::exp(-2.0 * i / frames) * std::sin(2.0 * 3.141592653589793 * cyclesPerFrame * i));
+        data[static_cast<std::size_t>(i)] =
+            static_cast<float>(0.6 * std::exp(-2.0 * i / frames) *
+                               std::sin(2.0 * 3.141592653589793 * cyclesPerFrame * i));
     return data;
 }
 
