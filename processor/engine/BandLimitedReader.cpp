@@ -62,78 +62,91 @@ frameWindow(const float* const* data, std::size_t size, std::int64_t first, int 
     }
 }
 
+/** The sums of frames weighed by taps, for one channel or two: tapAt(m) gives the eight taps
+    from m on. Four sums per channel, so that each addition need not wait for the one before;
+    kept in named variables, so that they stay in registers. */
+template <int channels, typename TapAt>
+[[gnu::always_inline]] inline void weigh(int taps, const float* const* frames, TapAt&& tapAt,
+                                         float* out) noexcept
+{
+    const float* left = frames[0];
+    const float* right = frames[channels - 1];
+    Floats l0{}, l1{}, l2{}, l3{}, r0{}, r1{}, r2{}, r3{};
+    for (int m = 0; m < taps; m += unroll * lanes)
+    {
+        const Floats t0 = tapAt(m), t1 = tapAt(m + lanes), t2 = tapAt(m + 2 * lanes),
+                     t3 = tapAt(m + 3 * lanes);
+        l0 += t0 * load(left + m);
+        l1 += t1 * load(left + m + lanes);
+        l2 += t2 * load(left + m + 2 * lanes);
+        l3 += t3 * load(left + m + 3 * lanes);
+        if constexpr (channels == 2)
+        {
+            r0 += t0 * load(right + m);
+            r1 += t1 * load(right + m + lanes);
+            r2 += t2 * load(right + m + 2 * lanes);
+            r3 += t3 * load(right + m + 3 * lanes);
+        }
+    }
+    out[0] = sum((l0 + l1) + (l2 + l3));
+    if constexpr (channels == 2)
+        out[1] = sum((r0 + r1) + (r2 + r3));
+}
+
 /** Reads every channel at x. At the data's rate or slower, the taps come from the bank rows
-    around the position; for a widened kernel they are interpolated from its points. */
+    around the position; for a widened kernel, from the widened rows around it. */
 template <int channels>
 [[gnu::always_inline]] inline void readFrames(const BandLimitedReader::Shape& shape,
                                               const float* const* data, std::size_t size, double x,
                                               float* out) noexcept
 {
-    const auto& table = SincTable::get();
     const double whole = std::floor(x);
     const auto frame = static_cast<std::int64_t>(whole);
     const auto phase = static_cast<float>(x - whole);
 
     alignas(32) float window[channels][BandLimitedReader::maxTaps];
     const float* frames[channels];
-    // Four sums per channel, so that the additions of one do not wait for the one before.
-    Floats acc[channels][unroll] = {};
 
     if (!shape.widened)
     {
+        // Linear interpolation between the two bank rows around the position.
         constexpr int taps = SincTable::taps;
         frameWindow<channels>(data, size, frame - SincTable::halfWidth + 1, taps, window, frames);
         const float scaled = phase * static_cast<float>(SincTable::resolution);
         const int p = std::min(static_cast<int>(scaled), SincTable::resolution - 1);
         const float weight = scaled - static_cast<float>(p);
         const Floats w = {weight, weight, weight, weight, weight, weight, weight, weight};
-        const float* row = table.bankRow(p);
-        for (int m = 0; m < taps; m += unroll * lanes)
-        {
-            for (int u = 0; u < unroll; ++u)
-            {
-                const int at = m + u * lanes;
-                const Floats tap = load(row + at) + w * load(row + taps + at);
-                for (int c = 0; c < channels; ++c)
-                    acc[c][u] += tap * load(frames[c] + at);
-            }
-        }
-    }
-    else
-    {
-        // The taps for the position: cubic interpolation between the four rows around it.
-        const int taps = shape.numTaps;
-        frameWindow<channels>(data, size, frame - shape.reach + 1, taps, window, frames);
-        const float scaled = phase * static_cast<float>(BandLimitedReader::widenedPhases);
-        const int p = std::min(static_cast<int>(scaled), BandLimitedReader::widenedPhases - 1);
-        const float f = scaled - static_cast<float>(p);
-        const float l0 = -f * (f - 1.0f) * (f - 2.0f) * (1.0f / 6.0f);
-        const float l1 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * 0.5f;
-        const float l2 = -(f + 1.0f) * f * (f - 2.0f) * 0.5f;
-        const float l3 = (f + 1.0f) * f * (f - 1.0f) * (1.0f / 6.0f);
-        const Floats w0 = {l0, l0, l0, l0, l0, l0, l0, l0};
-        const Floats w1 = {l1, l1, l1, l1, l1, l1, l1, l1};
-        const Floats w2 = {l2, l2, l2, l2, l2, l2, l2, l2};
-        const Floats w3 = {l3, l3, l3, l3, l3, l3, l3, l3};
-        const float* r0 = shape.rows + static_cast<std::size_t>(p) * BandLimitedReader::maxTaps;
-        const float* r1 = r0 + BandLimitedReader::maxTaps;
-        const float* r2 = r1 + BandLimitedReader::maxTaps;
-        const float* r3 = r2 + BandLimitedReader::maxTaps;
-        for (int m = 0; m < taps; m += unroll * lanes)
-        {
-            for (int u = 0; u < unroll; ++u)
-            {
-                const int at = m + u * lanes;
-                const Floats tap = (w0 * load(r0 + at) + w1 * load(r1 + at)) +
-                                   (w2 * load(r2 + at) + w3 * load(r3 + at));
-                for (int c = 0; c < channels; ++c)
-                    acc[c][u] += tap * load(frames[c] + at);
-            }
-        }
+        const float* row = SincTable::get().bankRow(p);
+        weigh<channels>(
+            taps, frames, [row, w](int m) { return load(row + m) + w * load(row + taps + m); },
+            out);
+        return;
     }
 
-    for (int c = 0; c < channels; ++c)
-        out[c] = sum((acc[c][0] + acc[c][1]) + (acc[c][2] + acc[c][3]));
+    // Cubic interpolation between the four widened rows around the position.
+    frameWindow<channels>(data, size, frame - shape.reach + 1, shape.numTaps, window, frames);
+    const float scaled = phase * static_cast<float>(BandLimitedReader::widenedPhases);
+    const int p = std::min(static_cast<int>(scaled), BandLimitedReader::widenedPhases - 1);
+    const float f = scaled - static_cast<float>(p);
+    const float c0 = -f * (f - 1.0f) * (f - 2.0f) * (1.0f / 6.0f);
+    const float c1 = (f + 1.0f) * (f - 1.0f) * (f - 2.0f) * 0.5f;
+    const float c2 = -(f + 1.0f) * f * (f - 2.0f) * 0.5f;
+    const float c3 = (f + 1.0f) * f * (f - 1.0f) * (1.0f / 6.0f);
+    const Floats w0 = {c0, c0, c0, c0, c0, c0, c0, c0};
+    const Floats w1 = {c1, c1, c1, c1, c1, c1, c1, c1};
+    const Floats w2 = {c2, c2, c2, c2, c2, c2, c2, c2};
+    const Floats w3 = {c3, c3, c3, c3, c3, c3, c3, c3};
+    const float* r0 = shape.rows + static_cast<std::size_t>(p) * BandLimitedReader::maxTaps;
+    const float* r1 = r0 + BandLimitedReader::maxTaps;
+    const float* r2 = r1 + BandLimitedReader::maxTaps;
+    const float* r3 = r2 + BandLimitedReader::maxTaps;
+    weigh<channels>(
+        shape.numTaps, frames,
+        [=](int m) {
+            return (w0 * load(r0 + m) + w1 * load(r1 + m)) +
+                   (w2 * load(r2 + m) + w3 * load(r3 + m));
+        },
+        out);
 }
 
 using ReadOne = void (*)(const BandLimitedReader::Shape&, const float* const*, std::size_t, double,
