@@ -1,6 +1,8 @@
 // processBlock with three active layers of one second of 48 kHz stereo data and the combined
-// stage, in parallel and in cut mode, at 64- and 512-frame blocks. Reports the time per
-// output frame ("ns/frame"); the hit is played again whenever it ends.
+// stage, in parallel and in cut mode, at 64- and 512-frame blocks, with every layer pitched and
+// "Quality" classic (linear reading) or high (band-limited reading); and the same unpitched,
+// where both qualities read the frames themselves. Reports the time per output frame
+// ("ns/frame"); the hit is played again whenever it ends.
 
 #include "processor/PluginProcessor.h"
 
@@ -27,11 +29,8 @@ void setParameter(AudioPluginAudioProcessor& processor, const char* id, float va
     p->setValueNotifyingHost(p->convertTo0to1(value));
 }
 
-void processBlockBenchmark(benchmark::State& state)
+void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, bool pitched)
 {
-    const int blockSize = static_cast<int>(state.range(0));
-    const bool cut = state.range(1) != 0;
-
     AudioPluginAudioProcessor processor;
     processor.prepareToPlay(48000.0, blockSize);
     for (unsigned layer = 0; layer < 3; ++layer)
@@ -39,8 +38,9 @@ void processBlockBenchmark(benchmark::State& state)
                                                      noiseBurst(48000, layer * 2 + 2), false);
     // Settings that make every stage work: pitch, filters away from neutral, envelopes.
     setParameter(processor, "Cut", cut ? 1.0f : 0.0f);
-    setParameter(processor, "Pitch 1", 2.5f);
-    setParameter(processor, "Pitch 4", -1.3f);
+    setParameter(processor, "Quality", high ? 1.0f : 0.0f);
+    setParameter(processor, "Pitch 1", pitched ? 2.5f : 0.0f);
+    setParameter(processor, "Pitch 4", pitched ? -1.3f : 0.0f);
     setParameter(processor, "Filter 2", 0.3f);
     setParameter(processor, "Filter 4", 0.6f);
     setParameter(processor, "Attack 4", 0.2f);
@@ -65,10 +65,25 @@ void processBlockBenchmark(benchmark::State& state)
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(static_cast<std::int64_t>(frames));
 }
+
+void processBlockBenchmark(benchmark::State& state)
+{
+    runBlocks(state, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0,
+              true);
+}
+
+void processBlockAtStepOne(benchmark::State& state)
+{
+    runBlocks(state, 512, false, state.range(0) != 0, false);
+}
 } // namespace
 
 BENCHMARK(processBlockBenchmark)
-    ->ArgNames({"block", "cut"})
-    ->ArgsProduct({{64, 512}, {0, 1}})
+    ->ArgNames({"block", "cut", "quality"})
+    ->ArgsProduct({{64, 512}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+BENCHMARK(processBlockAtStepOne)
+    ->ArgNames({"quality"})
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);

@@ -117,6 +117,7 @@ bool PresetManager::loadPresetFile(const juce::File& file, LoadReport* report)
         return false;
     }
 
+    StateDocument::addLegacyValues(*xml);
     result.repairs = StateDocument::repairValues(*xml, valueTreeState);
     ParameterTree::replace(valueTreeState, juce::ValueTree::fromXml(*xml));
     return true;

@@ -33,6 +33,18 @@ float defaultOf(const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1(parameter.getDefaultValue());
 }
+
+/** The value a document without a PARAM child for a parameter takes: one row per parameter
+    added after documents were first saved, in the parameter's own range. */
+struct LegacyValue
+{
+    const char* id;
+    double value;
+};
+
+constexpr LegacyValue legacyValues[] = {
+    {"Quality", 0.0}, // "Classic": linear reading, as every older document sounded
+};
 } // namespace
 
 namespace StateDocument
@@ -92,6 +104,18 @@ juce::StringArray repairValues(juce::XmlElement& document,
         }
     }
     return notes;
+}
+
+void addLegacyValues(juce::XmlElement& document)
+{
+    for (const auto& legacy : legacyValues)
+    {
+        if (document.getChildByAttribute(idAttribute.toString(), legacy.id) != nullptr)
+            continue;
+        auto* child = document.createNewChildElement(paramType.toString());
+        child->setAttribute(idAttribute, legacy.id);
+        child->setAttribute(valueAttribute, legacy.value);
+    }
 }
 
 void replaceNonFiniteValues(juce::ValueTree& tree,

@@ -30,6 +30,11 @@ juce::String checkRoot(const juce::XmlElement& document,
 juce::StringArray repairValues(juce::XmlElement& document,
                                const juce::AudioProcessorValueTreeState& parameters);
 
+/** Gives the document, for each parameter it lacks because it was saved before that parameter
+    existed, the value that makes it sound as it did then (not the parameter's default, which
+    new instances and new presets take). Call before the tree takes the document. */
+void addLegacyValues(juce::XmlElement& document);
+
 /** Puts defaults in place of values that are not finite numbers in a copy of the tree about
     to be written, so that a value a host set to NaN is never saved. */
 void replaceNonFiniteValues(juce::ValueTree& tree,

@@ -32,6 +32,8 @@ inline constexpr const char* reverb = "Reverb";
 inline constexpr const char* masterGain = "Master Gain";
 inline constexpr const char* pitchTracking = "Pitch Tracking";
 inline constexpr const char* cut = "Cut";
+// Appended after the first 51: how pitched layers and loaded files are read between frames.
+inline constexpr const char* quality = "Quality";
 
 /** The ID of a per-slot or per-layer parameter, e.g. slot ("Attack", 1) is "Attack 1". */
 inline juce::String slot(const char* family, int number)

@@ -79,5 +79,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat(layout, ids::masterGain, Range(0.0f, 10.0f, 0.01f), 5.0f);
     addBool(layout, ids::pitchTracking, false);
     addBool(layout, ids::cut, false);
+    // On: band-limited reading ("High"); off: linear reading as before it existed ("Classic").
+    layout.add(std::make_unique<juce::AudioParameterBool>(
+        juce::ParameterID{ids::quality}, ids::quality, true,
+        juce::AudioParameterBoolAttributes()
+            .withStringFromValueFunction([](bool high, int)
+                                         { return juce::String(high ? "High" : "Classic"); })
+            .withValueFromStringFunction(
+                [](const juce::String& text)
+                {
+                    const auto t = text.trim();
+                    return t.equalsIgnoreCase("high") || t.equalsIgnoreCase("on") ||
+                           t.getIntValue() != 0;
+                })));
     return layout;
 }

@@ -28,6 +28,7 @@ std::unique_ptr<juce::XmlElement> readDocument(const juce::AudioProcessorValueTr
         return nullptr;
     if (error = StateDocument::checkRoot(*xml, parameters); error.isNotEmpty())
         return nullptr;
+    StateDocument::addLegacyValues(*xml);
     StateDocument::repairValues(*xml, parameters);
     return xml;
 }

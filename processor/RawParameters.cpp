@@ -45,6 +45,7 @@ RawParameters RawParameters::fetch(juce::AudioProcessorValueTreeState& tree)
     raw.phaseInvert4 = handle(ids::slot(ids::phaseInvert, 4));
     raw.reverse4 = handle(ids::slot(ids::reverse, 4));
     raw.pitchTracking = handle(ids::pitchTracking);
+    raw.quality = handle(ids::quality);
     return raw;
 }
 
@@ -68,5 +69,6 @@ EngineSettings RawParameters::read() const noexcept
     settings.phaseInvert = isOn(phaseInvert4);
     settings.reverse = isOn(reverse4);
     settings.pitchTracking = isOn(pitchTracking);
+    settings.highQuality = isOn(quality);
     return settings;
 }

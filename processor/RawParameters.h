@@ -31,8 +31,9 @@ struct RawParameters
     std::atomic<float>* phaseInvert4 = nullptr;
     std::atomic<float>* reverse4 = nullptr;
     std::atomic<float>* pitchTracking = nullptr;
+    std::atomic<float>* quality = nullptr;
 
-    /** Fetches the 39 handles from the tree. */
+    /** Fetches the 40 handles from the tree. */
     static RawParameters fetch(juce::AudioProcessorValueTreeState& tree);
 
     /** The values the engine needs for one block. */

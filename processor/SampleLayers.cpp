@@ -42,6 +42,7 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
     auto* cut = parameters.getRawParameterValue(ids::cut);
     auto* compress = parameters.getRawParameterValue(ids::compress);
     auto* reverb = parameters.getRawParameterValue(ids::reverb);
+    auto* quality = parameters.getRawParameterValue(ids::quality);
 
     for (int n = 0; n < 3; ++n)
     {
@@ -55,11 +56,12 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
                                              [reverse] { return isOn(reverse); },
                                              [cut] { return isOn(cut); },
                                              [compress] { return cutLengthMs(compress); },
-                                             [reverb] { return cutLengthMs(reverb); }});
+                                             [reverb] { return cutLengthMs(reverb); },
+                                             [quality] { return isOn(quality); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
-    for (const char* id : {ids::cut, ids::compress, ids::reverb})
+    for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.addParameterListener(id, this);
 
     builtForRate = layers[0]->getTargetSampleRate();
@@ -74,7 +76,7 @@ SampleLayers::~SampleLayers()
         parameters.removeParameterListener(phaseInvertIds[n], this);
         parameters.removeParameterListener(reverseIds[n], this);
     }
-    for (const char* id : {ids::cut, ids::compress, ids::reverb})
+    for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.removeParameterListener(id, this);
     stopTimer();
     cancelPendingUpdate();
@@ -107,6 +109,13 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
         markForHandOff(allLayers);
         return;
     }
+    if (parameterID == ids::quality)
+    {
+        // Each layer is resampled again when its data were resampled the other way.
+        resamplingToRefresh = true;
+        markForHandOff(0);
+        return;
+    }
 
     for (int n = 0; n < 3; ++n)
     {
@@ -133,7 +142,7 @@ void SampleLayers::markForHandOff(int layerMask) noexcept
 
 bool SampleLayers::hasPendingWork() const noexcept
 {
-    return restorePending.load() || layersToHandOff.load() != 0 ||
+    return restorePending.load() || resamplingToRefresh.load() || layersToHandOff.load() != 0 ||
            layersToSyncPolarity.load() != 0 || builtForRate.load() != hostSampleRate.load();
 }
 
@@ -243,6 +252,11 @@ void SampleLayers::doPendingWork()
         }
     }
     builtForRate = rate;
+
+    if (resamplingToRefresh.exchange(false))
+        for (std::size_t n = 0; n < layers.size(); ++n)
+            if (layers[n]->refreshResampling())
+                layersToHandOff.fetch_or(layerBit(static_cast<int>(n)));
 
     const int polarity = layersToSyncPolarity.exchange(0);
     for (int n = 0; n < 3; ++n)

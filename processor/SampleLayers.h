@@ -134,6 +134,7 @@ private:
     std::atomic<int> layersToHandOff{0};
     std::atomic<int> layersToSyncPolarity{0};
     std::atomic<bool> restorePending{false};
+    std::atomic<bool> resamplingToRefresh{false};
 
     // Held only for a copy: the names a restore asks for and the files it loaded.
     std::mutex namesLock;

@@ -59,9 +59,25 @@ void LayerSamplePipeline::prepareFromFile()
             SampleProcessing::fadeIn(*channel, fadeInLength);
     }
 
+    resamplePrepared();
+}
+
+void LayerSamplePipeline::resamplePrepared()
+{
     const double ratio = fileContents.sampleRate / targetSampleRate;
-    resampledLeft = SampleProcessing::resample(preparedLeft, ratio);
-    resampledRight = SampleProcessing::resample(preparedRight, ratio);
+    resampledBandLimited = settings.bandLimited();
+    const auto resampling = resampledBandLimited ? SampleProcessing::Resampling::bandLimited
+                                                 : SampleProcessing::Resampling::lagrange;
+    resampledLeft = SampleProcessing::resample(preparedLeft, ratio, resampling);
+    resampledRight = SampleProcessing::resample(preparedRight, ratio, resampling);
+}
+
+bool LayerSamplePipeline::refreshResampling()
+{
+    if (!hasFile() || settings.bandLimited() == resampledBandLimited)
+        return false;
+    resamplePrepared();
+    return true;
 }
 
 void LayerSamplePipeline::setTargetSampleRate(double rate)

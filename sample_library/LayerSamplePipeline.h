@@ -29,6 +29,8 @@ public:
         // step unless given.
         std::function<double()> firstCutMs = [] { return 15.625; };
         std::function<double()> secondCutMs = [] { return 15.625; };
+        // "Quality": true resamples band-limited, false with the Lagrange interpolator.
+        std::function<bool()> bandLimited = [] { return false; };
     };
 
     LayerSamplePipeline(int layerIndex, Settings settings);
@@ -58,6 +60,10 @@ public:
     void setTargetSampleRate(double rate);
     double getTargetSampleRate() const noexcept { return targetSampleRate; }
 
+    /** Resamples the data again when the "Quality" setting differs from the one they were
+        resampled with. Returns true when the data changed. */
+    bool refreshResampling();
+
     /** The two cut lengths in milliseconds, as the next build uses them. */
     double getFirstCutMs() const { return settings.firstCutMs(); }
     double getSecondCutMs() const { return settings.secondCutMs(); }
@@ -80,6 +86,9 @@ private:
     /** Trims, normalises, fades and resamples the file in memory into the layer's arrays. */
     void prepareFromFile();
 
+    /** Resamples the prepared arrays to the target rate, as the settings ask. */
+    void resamplePrepared();
+
     const int layerIndex;
     const Settings settings;
     SampleFile reader;
@@ -89,5 +98,6 @@ private:
     SampleFile::Contents fileContents;
     Samples preparedLeft, preparedRight, resampledLeft, resampledRight;
     bool dataInverted = false; // the polarity the arrays hold
+    bool resampledBandLimited = false;
     double targetSampleRate = 44100.0;
 };

@@ -1,5 +1,7 @@
 #include "SampleProcessing.h"
 
+#include "../processor/engine/BandLimitedReader.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -96,7 +98,7 @@ void fadeIn(Samples& samples, float length)
         samples[i] *= (1.0f - std::exp(-2.0f * static_cast<float>(i) / length)) / denominator;
 }
 
-Samples resample(const Samples& input, double ratio)
+Samples resample(const Samples& input, double ratio, Resampling resampling)
 {
     if (input.empty() || !(ratio > 0.0))
         return {};
@@ -106,6 +108,16 @@ Samples resample(const Samples& input, double ratio)
     Samples output(outputLength);
     if (outputLength == 0)
         return output;
+
+    if (resampling == Resampling::bandLimited)
+    {
+        if (ratio == 1.0)
+            return input;
+        const BandLimitedReader reader(static_cast<float>(ratio)); // made off the audio thread
+        for (std::size_t k = 0; k < outputLength; ++k)
+            output[k] = reader.read(input.data(), input.size(), static_cast<double>(k) * ratio);
+        return output;
+    }
 
     juce::LagrangeInterpolator interpolator;
     interpolator.reset();

@@ -27,9 +27,18 @@ void fadeOut(Samples& samples, float length);
     sample and 1 at `length`, steep at first. */
 void fadeIn(Samples& samples, float length);
 
-/** Resamples by the ratio of source rate to target rate with a Lagrange interpolator:
-    floor(n / ratio) samples, never reading past the input's end. */
-Samples resample(const Samples& input, double ratio);
+/** How resample reads between samples. */
+enum class Resampling
+{
+    lagrange,    // a four-point Lagrange interpolator ("Quality" classic)
+    bandLimited, // BandLimitedReader: nothing folds back or images ("Quality" high)
+};
+
+/** Resamples by the ratio of source rate to target rate: floor(n / ratio) samples, never
+    reading past the input's end. Band-limited, output sample k is read at input position
+    k x ratio, a ratio of exactly 1 copies the input, and a ratio above 1 stops everything
+    above half the target rate. */
+Samples resample(const Samples& input, double ratio, Resampling resampling = Resampling::lagrange);
 
 /** The fade length in samples for a time in milliseconds at a rate, unrounded. */
 float lengthInSamples(double sampleRate, double milliseconds);

@@ -24,6 +24,8 @@ struct EngineSettings
     bool phaseInvert = false; // "Phase Invert 4"
     bool reverse = false;     // "Reverse 4"
     bool pitchTracking = false;
+    // "Quality": high reads pitched layers band-limited, classic (false) linearly.
+    bool highQuality = false;
 
     /** The same settings with every value that is not a finite number replaced by its
         default, so that a NaN from a host or a damaged state never reaches the sound. */

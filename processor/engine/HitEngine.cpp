@@ -1,5 +1,6 @@
 #include "HitEngine.h"
 
+#include "SincTable.h"
 #include "StereoChain.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -37,6 +38,7 @@ void mapFilter(StereoFilterSet& filters, float knob, CachedMapping<bool>& cache)
 
 HitEngine::HitEngine()
 {
+    SincTable::get(); // built here, never on the audio thread
     setSampleRate(44100.0);
 }
 
@@ -71,6 +73,7 @@ void HitEngine::applySettings(const EngineSettings& requested) noexcept
                        mappings[n].gain.get(slot.gain, decibelsToGain));
         layer.pitchRatio = mappings[n].pitch.get(slot.pitch, semitonesToRatio);
         layer.active = slot.active;
+        layer.bandLimited = settings.highQuality;
     }
 
     const auto& combined = settings.slots[3];

@@ -1,5 +1,6 @@
 #include "LayerVoice.h"
 
+#include "BandLimitedReader.h"
 #include "StereoChain.h"
 
 #include <algorithm>
@@ -32,6 +33,49 @@ inline float interpolate(const float* data, std::size_t last, const ReadPoint& p
     const float a = reverse ? data[last - p.i0] : data[p.i0];
     const float b = reverse ? data[last - p.i1] : data[p.i1];
     return (b - a) * p.fraction + a;
+}
+
+/** Both channels at x through a band-limited reader, mirrored when reversed (each channel by
+    its own size); a one-channel output reads the left channel only. */
+template <bool stereo, bool reverse>
+inline void readBandLimited(const BandLimitedReader& reader, const float* left,
+                            std::size_t leftSize, const float* right, std::size_t rightSize,
+                            float x, float& l, float& r) noexcept
+{
+    const auto at = [x](std::size_t size)
+    { return reverse ? static_cast<double>(size - 1) - static_cast<double>(x) : x; };
+    if constexpr (!stereo)
+    {
+        l = r = reader.read(left, leftSize, at(leftSize));
+    }
+    else if (leftSize == rightSize)
+    {
+        reader.readPair(left, right, leftSize, at(leftSize), l, r);
+    }
+    else
+    {
+        l = reader.read(left, leftSize, at(leftSize));
+        r = reader.read(right, rightSize, at(rightSize));
+    }
+}
+
+/** The frames of both channels at x: linear interpolation, or through the band-limited
+    reader. */
+template <bool stereo, bool reverse, bool limitBand>
+inline void readFrames(const BandLimitedReader& reader, const float* left, std::size_t leftSize,
+                       const float* right, std::size_t rightSize, float x, float& l,
+                       float& r) noexcept
+{
+    if constexpr (limitBand)
+    {
+        readBandLimited<stereo, reverse>(reader, left, leftSize, right, rightSize, x, l, r);
+    }
+    else
+    {
+        const auto point = readPointAt(x);
+        l = interpolate<reverse>(left, leftSize - 1, point);
+        r = stereo ? interpolate<reverse>(right, rightSize - 1, point) : l;
+    }
 }
 } // namespace
 
@@ -111,7 +155,7 @@ float LayerVoice::readSample(const Samples& data, float x, bool reverse) noexcep
                    : interpolate<false>(data.data(), last, point);
 }
 
-template <bool stereo, bool reverse, bool stopPastEnd>
+template <bool stereo, bool reverse, bool stopPastEnd, bool limitBand>
 LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, float step) noexcept
 {
     // The state lives in locals for the loop: the output is written through float pointers,
@@ -127,6 +171,9 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
                                                       static_cast<double>(envelope.sampleRate))
                                   : GainGlide::constant(gain);
     StereoChain chain(filters, coefficients);
+    if constexpr (limitBand)
+        bandLimitedReader.setStep(step);
+    const BandLimitedReader& reader = bandLimitedReader;
     auto envelopeNow = envelopeTracker;
     float x = position;
     float* outLeft = out.left;
@@ -142,11 +189,11 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
             break;
         }
 
-        const auto point = readPointAt(x);
         const double e = envelopeNow.next(x);
 
-        const float l = interpolate<reverse>(left, lastLeft, point);
-        const float r = stereo ? interpolate<reverse>(right, lastRight, point) : l;
+        float l, r;
+        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1, x,
+                                               l, r);
         const DoublePair y = chain.process(makePair(l, r) * broadcast(glide.at(i))) * broadcast(e);
         outLeft[i] += static_cast<float>(y[0]);
         if constexpr (stereo)
@@ -172,7 +219,7 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     return result;
 }
 
-template <bool stereo, bool reverse>
+template <bool stereo, bool reverse, bool limitBand>
 LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, int end,
                                               float step) noexcept
 {
@@ -184,6 +231,9 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
     const std::size_t lastRight = currentRight.size() - 1;
     const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
     const auto endOfLeft = static_cast<float>(currentLeft.size());
+    if constexpr (limitBand)
+        bandLimitedReader.setStep(step);
+    const BandLimitedReader& reader = bandLimitedReader;
     auto envelopeNow = envelopeTracker;
     float x = position;
     RunResult result;
@@ -196,10 +246,10 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
             break;
         }
 
-        const auto point = readPointAt(x);
         const float e = envelopeNow.next(x);
-        const float l = interpolate<reverse>(left, lastLeft, point);
-        const float r = stereo ? interpolate<reverse>(right, lastRight, point) : l;
+        float l, r;
+        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1, x,
+                                               l, r);
         const auto at = static_cast<std::size_t>((i - target.first) * target.stride);
         target.left[at] = l;
         target.right[at] = r;
@@ -297,29 +347,49 @@ LayerVoice::RunResult LayerVoice::readRun(const ReadTarget& target, int start, i
         return stereo ? readWholeFrames<true, false>(target, start, end)
                       : readWholeFrames<false, false>(target, start, end);
     }
+    // A step of exactly 1 reads the frames themselves (or, from between two frames, as it
+    // always did): only a pitched read is band-limited.
+    if (bandLimited && step != 1.0f)
+        return readRunAs<true>(target, start, end, step, reverse, stereo);
+    return readRunAs<false>(target, start, end, step, reverse, stereo);
+}
+
+template <bool limitBand>
+LayerVoice::RunResult LayerVoice::readRunAs(const ReadTarget& target, int start, int end,
+                                            float step, bool reverse, bool stereo) noexcept
+{
     if (reverse)
-        return stereo ? readRunWith<true, true>(target, start, end, step)
-                      : readRunWith<false, true>(target, start, end, step);
-    return stereo ? readRunWith<true, false>(target, start, end, step)
-                  : readRunWith<false, false>(target, start, end, step);
+        return stereo ? readRunWith<true, true, limitBand>(target, start, end, step)
+                      : readRunWith<false, true, limitBand>(target, start, end, step);
+    return stereo ? readRunWith<true, false, limitBand>(target, start, end, step)
+                  : readRunWith<false, false, limitBand>(target, start, end, step);
 }
 
 LayerVoice::RunResult LayerVoice::renderRun(const BlockOutput& out, int start, float step,
                                             bool reverse, bool stopPastEnd) noexcept
 {
+    if (bandLimited && step != 1.0f)
+        return renderRunAs<true>(out, start, step, reverse, stopPastEnd);
+    return renderRunAs<false>(out, start, step, reverse, stopPastEnd);
+}
+
+template <bool limitBand>
+LayerVoice::RunResult LayerVoice::renderRunAs(const BlockOutput& out, int start, float step,
+                                              bool reverse, bool stopPastEnd) noexcept
+{
     if (out.right != nullptr)
     {
         if (reverse)
-            return stopPastEnd ? renderRunWith<true, true, true>(out, start, step)
-                               : renderRunWith<true, true, false>(out, start, step);
-        return stopPastEnd ? renderRunWith<true, false, true>(out, start, step)
-                           : renderRunWith<true, false, false>(out, start, step);
+            return stopPastEnd ? renderRunWith<true, true, true, limitBand>(out, start, step)
+                               : renderRunWith<true, true, false, limitBand>(out, start, step);
+        return stopPastEnd ? renderRunWith<true, false, true, limitBand>(out, start, step)
+                           : renderRunWith<true, false, false, limitBand>(out, start, step);
     }
     if (reverse)
-        return stopPastEnd ? renderRunWith<false, true, true>(out, start, step)
-                           : renderRunWith<false, true, false>(out, start, step);
-    return stopPastEnd ? renderRunWith<false, false, true>(out, start, step)
-                       : renderRunWith<false, false, false>(out, start, step);
+        return stopPastEnd ? renderRunWith<false, true, true, limitBand>(out, start, step)
+                           : renderRunWith<false, true, false, limitBand>(out, start, step);
+    return stopPastEnd ? renderRunWith<false, false, true, limitBand>(out, start, step)
+                       : renderRunWith<false, false, false, limitBand>(out, start, step);
 }
 
 void LayerVoice::render(const BlockOutput& out, bool triggered, bool reverse) noexcept

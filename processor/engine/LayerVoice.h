@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BandLimitedReader.h"
 #include "GainGlide.h"
 #include "HitEnvelope.h"
 #include "OnePoleFilter.h"
@@ -158,6 +159,9 @@ public:
     float masterPitchRatio = 1.0f;
     float keyRatio = 1.0f;
     bool active = false;
+    // Reads between frames through BandLimitedReader ("Quality" high) instead of linear
+    // interpolation; a step of exactly 1 reads the frames themselves either way.
+    bool bandLimited = false;
     StereoFilterSet filters;
     double gain = 0.0;
     // In a block where the engine changed gain: the gain at the block's first sample, from
@@ -181,17 +185,28 @@ private:
     Samples pendingLeft, currentLeft, pendingRight, currentRight;
     std::atomic<HandIn> handIn{HandIn::none};
 
+    // Reads between frames when bandLimited is set; its widened kernel follows the step.
+    BandLimitedReader bandLimitedReader;
+
     // Per-block state computed by prepareBlock.
     StereoFilterSet::BlockCoefficients coefficients;
     HitEnvelopeTracker envelopeTracker;
 
     void render(const BlockOutput& out, bool triggered, bool reverse) noexcept;
 
-    template <bool stereo, bool reverse, bool stopPastEnd>
+    template <bool stereo, bool reverse, bool stopPastEnd, bool limitBand>
     RunResult renderRunWith(const BlockOutput& out, int start, float step) noexcept;
 
-    template <bool stereo, bool reverse>
+    template <bool stereo, bool reverse, bool limitBand>
     RunResult readRunWith(const ReadTarget& target, int start, int end, float step) noexcept;
+
+    template <bool limitBand>
+    RunResult renderRunAs(const BlockOutput& out, int start, float step, bool reverse,
+                          bool stopPastEnd) noexcept;
+
+    template <bool limitBand>
+    RunResult readRunAs(const ReadTarget& target, int start, int end, float step, bool reverse,
+                        bool stereo) noexcept;
 
     template <bool stereo, bool reverse>
     RunResult readWholeFrames(const ReadTarget& target, int start, int end) noexcept;

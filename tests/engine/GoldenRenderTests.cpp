@@ -168,13 +168,15 @@ std::vector<double> figuresOf(const std::vector<float>& signal)
     return figures;
 }
 
-std::vector<double> render(const Situation& situation)
+/** A situation's two channels, one after the other, at classic or high quality. */
+std::vector<float> renderSignals(const Situation& situation, bool highQuality = false)
 {
     // A silent block applies the settings before the render, so that gains set before it do
     // not glide into it.
     EngineHarness harness;
     loadLayers(harness);
     situation.settings(harness.settings);
+    harness.settings.highQuality = highQuality;
     harness.block(16);
     if (situation.audition)
         harness.engine.layers[0].requestRestart();
@@ -201,8 +203,16 @@ std::vector<double> render(const Situation& situation)
         left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
         right.insert(right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + n);
     }
-    auto figures = figuresOf(left);
-    const auto second = figuresOf(right);
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+std::vector<double> render(const Situation& situation)
+{
+    const auto signals = renderSignals(situation);
+    const auto half = static_cast<std::ptrdiff_t>(signals.size() / 2);
+    auto figures = figuresOf({signals.begin(), signals.begin() + half});
+    const auto second = figuresOf({signals.begin() + half, signals.end()});
     figures.insert(figures.end(), second.begin(), second.end());
     return figures;
 }
@@ -234,6 +244,55 @@ TEST(GoldenRenders, EveryRenderEqualsTheRecordedOneWithin1e6)
             const bool energy = i % 32 < 8;
             const double tolerance = energy ? 1e-6 * std::max(1.0, std::abs(golden[i])) : 1e-6;
             EXPECT_NEAR(figures[i], golden[i], tolerance) << "figure " << i;
+        }
+    }
+}
+
+// "Quality" high reads band-limited only where a layer is pitched: every situation whose
+// steps are all exactly 1 renders sample for sample as at classic quality (as recorded above),
+// and every pitched one differs.
+TEST(GoldenRenders, HighQualityChangesOnlyThePitchedSituations)
+{
+    for (const auto& situation : situations())
+    {
+        SCOPED_TRACE(situation.name);
+        EngineSettings settings;
+        situation.settings(settings);
+        bool pitched = settings.pitchTracking;
+        for (const auto& slot : settings.slots)
+            pitched = pitched || slot.pitch != 0.0f;
+        for (const auto& note : situation.notes)
+            pitched = pitched || (settings.pitchTracking && note.note != 60);
+
+        const auto classic = renderSignals(situation, false);
+        const auto high = renderSignals(situation, true);
+        if (pitched)
+        {
+            EXPECT_NE(classic, high);
+        }
+        else
+        {
+            EXPECT_EQ(classic, high);
+        }
+    }
+}
+
+// The recorded samples were printed with nine significant digits, which give back every
+// 32-bit float exactly: at classic quality every one of them is rendered bit for bit.
+TEST(GoldenRenders, ClassicQualityRendersTheRecordedSamplesBitForBit)
+{
+    for (const auto& situation : situations())
+    {
+        SCOPED_TRACE(situation.name);
+        const auto figures = render(situation);
+        const auto& golden = goldenRenders().at(situation.name);
+        ASSERT_EQ(golden.size(), figures.size());
+        for (std::size_t i = 0; i < figures.size(); ++i)
+        {
+            if (i % 32 < 8)
+                continue; // an energy: a sum of doubles, recorded to nine digits only
+            EXPECT_EQ(static_cast<float>(figures[i]), static_cast<float>(golden[i]))
+                << "sample figure " << i;
         }
     }
 }

@@ -32,6 +32,10 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
                 settings.slots[static_cast<std::size_t>(block % 3)].active =
                     settling || block % 17 != 0;
                 settings.cut = !settling && block % 400 < 200;
+                // Pitched layers, read band-limited or linearly, the quality changing too.
+                settings.slots[0].pitch = static_cast<float>(block % 7) - 3.0f;
+                settings.slots[3].pitch = block % 300 < 150 ? 2.5f : 0.0f;
+                settings.highQuality = block % 1000 < 600;
                 buffer.clear();
                 engine.applySettings(settings);
                 engine.render({buffer.getWritePointer(0), buffer.getWritePointer(1), 256},

@@ -67,6 +67,7 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
         parameters.getParameter("Compress"),       parameters.getParameter("Reverb"),
         parameters.getParameter("Phase Invert 2"), parameters.getParameter("Reverse 3"),
         parameters.getParameter("Attack 4"),       parameters.getParameter("Active 2"),
+        parameters.getParameter("Quality"),        parameters.getParameter("Pitch 4"),
     };
 
     std::atomic<bool> rendering{true};

@@ -39,5 +39,6 @@ inline std::vector<ExpectedParameter> expectedParameters()
     table.push_back({"Master Gain", 0, 10, 0.01f, 5, "5.00"});
     table.push_back({"Pitch Tracking", 0, 1, 1, 0, "Off"});
     table.push_back({"Cut", 0, 1, 1, 0, "Off"});
+    table.push_back({"Quality", 0, 1, 1, 1, "High"});
     return table;
 }

@@ -116,4 +116,69 @@ inline PowerSpectrum welch(const std::vector<float>& signal, double rate, std::s
     }
     return result;
 }
+/** One transform of a segment (its size a power of two) under a Kaiser window: with a large
+    beta (20 gives side lobes far below -150 dB, a main lobe about 7 bins to each side), tones
+    120 dB apart are told apart. The power of a steady tone is the sum over its main lobe. */
+inline PowerSpectrum kaiserWindowed(const float* segment, std::size_t size, double rate,
+                                    double beta = 20.0)
+{
+    const auto besselI0 = [](double x)
+    {
+        double sum = 1.0, term = 1.0;
+        for (int k = 1; k < 500 && term > 1e-20 * sum; ++k)
+        {
+            term *= 0.25 * x * x / (static_cast<double>(k) * static_cast<double>(k));
+            sum += term;
+        }
+        return sum;
+    };
+    std::vector<std::complex<double>> data(size);
+    const double half = 0.5 * static_cast<double>(size - 1);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const double r = (static_cast<double>(i) - half) / half;
+        data[i] = segment[i] * besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r)));
+    }
+    fft(data);
+    PowerSpectrum result{std::vector<double>(size / 2 + 1), rate / static_cast<double>(size)};
+    for (std::size_t k = 0; k <= size / 2; ++k)
+        result.power[k] = std::norm(data[k]);
+    return result;
+}
+
+/** A steady tone's power and the strongest other component in a Kaiser-windowed spectrum. */
+struct ToneAndRest
+{
+    double tone = 0.0;      // the power summed over the tone's main lobe (0 with no tone)
+    double worstRest = 0.0; // the largest bin's power outside it
+    double worstRestHz = 0.0;
+};
+
+/** Splits a spectrum into the tone at toneHz (none when toneHz is negative) and the rest;
+    the tone's main lobe is taken as lobeBins to each side of its bin. */
+inline ToneAndRest splitTone(const PowerSpectrum& spectrum, double toneHz, int lobeBins = 12)
+{
+    ToneAndRest result;
+    const auto bins = static_cast<std::ptrdiff_t>(spectrum.power.size());
+    const auto toneBin =
+        toneHz >= 0.0 ? static_cast<std::ptrdiff_t>(std::lround(toneHz / spectrum.binHz)) : -1000;
+    for (std::ptrdiff_t k = 0; k < bins; ++k)
+    {
+        const double p = spectrum.power[static_cast<std::size_t>(k)];
+        if (toneHz >= 0.0 && std::abs(k - toneBin) <= lobeBins)
+            result.tone += p;
+        else if (p > result.worstRest)
+        {
+            result.worstRest = p;
+            result.worstRestHz = spectrum.frequencyOf(static_cast<std::size_t>(k));
+        }
+    }
+    return result;
+}
+
+/** The largest bin's power: for a steady tone, its peak, the level others are held against. */
+inline double peakPower(const PowerSpectrum& spectrum)
+{
+    return *std::max_element(spectrum.power.begin(), spectrum.power.end());
+}
 } // namespace FrequencyAnalysis
