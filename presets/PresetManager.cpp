@@ -118,6 +118,7 @@ bool PresetManager::loadPresetFile(const juce::File& file, LoadReport* report)
     }
 
     result.repairs = StateDocument::repairValues(*xml, valueTreeState);
+    StateDocument::addLegacyValues(*xml);
     ParameterTree::replace(valueTreeState, juce::ValueTree::fromXml(*xml));
     return true;
 }

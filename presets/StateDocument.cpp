@@ -94,6 +94,21 @@ juce::StringArray repairValues(juce::XmlElement& document,
     return notes;
 }
 
+void addLegacyValues(juce::XmlElement& document)
+{
+    for (const auto& legacy : legacyValues)
+    {
+        bool present = false;
+        for (auto* child : document.getChildWithTagNameIterator(paramType.toString()))
+            present = present || child->getStringAttribute(idAttribute) == legacy.id;
+        if (present)
+            continue;
+        auto* child = document.createNewChildElement(paramType.toString());
+        child->setAttribute(idAttribute, legacy.id);
+        child->setAttribute(valueAttribute, static_cast<double>(legacy.value));
+    }
+}
+
 void replaceNonFiniteValues(juce::ValueTree& tree,
                             const juce::AudioProcessorValueTreeState& parameters)
 {

@@ -79,5 +79,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat(layout, ids::masterGain, Range(0.0f, 10.0f, 0.01f), 5.0f);
     addBool(layout, ids::pitchTracking, false);
     addBool(layout, ids::cut, false);
+    addFloat(layout, ids::velocity, Range(0.0f, 100.0f, 1.0f), 100.0f,
+             [](float v, int) { return ParameterText::percent(v); });
+    addBool(layout, ids::overlap, false);
     return layout;
 }

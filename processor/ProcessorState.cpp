@@ -2,8 +2,8 @@
 
 #include "StateIdentifiers.h"
 
-#include "../presets/StateDocument.h"
 #include "../presets/ParameterTree.h"
+#include "../presets/StateDocument.h"
 
 namespace ProcessorState
 {
@@ -29,6 +29,7 @@ std::unique_ptr<juce::XmlElement> readDocument(const juce::AudioProcessorValueTr
     if (error = StateDocument::checkRoot(*xml, parameters); error.isNotEmpty())
         return nullptr;
     StateDocument::repairValues(*xml, parameters);
+    StateDocument::addLegacyValues(*xml);
     return xml;
 }
 

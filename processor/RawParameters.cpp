@@ -45,6 +45,8 @@ RawParameters RawParameters::fetch(juce::AudioProcessorValueTreeState& tree)
     raw.phaseInvert4 = handle(ids::slot(ids::phaseInvert, 4));
     raw.reverse4 = handle(ids::slot(ids::reverse, 4));
     raw.pitchTracking = handle(ids::pitchTracking);
+    raw.velocity = handle(ids::velocity);
+    raw.overlap = handle(ids::overlap);
     return raw;
 }
 
@@ -68,5 +70,7 @@ EngineSettings RawParameters::read() const noexcept
     settings.phaseInvert = isOn(phaseInvert4);
     settings.reverse = isOn(reverse4);
     settings.pitchTracking = isOn(pitchTracking);
+    settings.velocity = valueOf(velocity);
+    settings.overlap = isOn(overlap);
     return settings;
 }

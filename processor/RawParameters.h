@@ -31,8 +31,10 @@ struct RawParameters
     std::atomic<float>* phaseInvert4 = nullptr;
     std::atomic<float>* reverse4 = nullptr;
     std::atomic<float>* pitchTracking = nullptr;
+    std::atomic<float>* velocity = nullptr;
+    std::atomic<float>* overlap = nullptr;
 
-    /** Fetches the 39 handles from the tree. */
+    /** Fetches the 41 handles from the tree. */
     static RawParameters fetch(juce::AudioProcessorValueTreeState& tree);
 
     /** The values the engine needs for one block. */
