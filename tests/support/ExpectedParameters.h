@@ -39,5 +39,8 @@ inline std::vector<ExpectedParameter> expectedParameters()
     table.push_back({"Master Gain", 0, 10, 0.01f, 5, "5.00"});
     table.push_back({"Pitch Tracking", 0, 1, 1, 0, "Off"});
     table.push_back({"Cut", 0, 1, 1, 0, "Off"});
+    // Appended later.
+    table.push_back({"Velocity", 0, 100, 1, 100, "100%"});
+    table.push_back({"Overlap", 0, 1, 1, 0, "Off"});
     return table;
 }

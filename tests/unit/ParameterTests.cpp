@@ -20,8 +20,8 @@ TEST(Parameters, LayoutMatchesTheTableInOrderWithRangesDefaultsAndTexts)
     AudioPluginAudioProcessor processor;
     const auto expected = expectedParameters();
     const auto& actual = processor.getParameters();
-    ASSERT_EQ(actual.size(), 51);
-    ASSERT_EQ(expected.size(), 51u);
+    ASSERT_EQ(actual.size(), 53);
+    ASSERT_EQ(expected.size(), 53u);
 
     for (int i = 0; i < actual.size(); ++i)
     {

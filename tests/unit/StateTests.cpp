@@ -61,9 +61,9 @@ TEST(State, FreshInstanceSavesRootAttributesInOrderAndEveryParameterAtItsDefault
     for (int i = 0; i < xml->getNumAttributes(); ++i)
         EXPECT_EQ(xml->getAttributeValue(i), juce::String());
 
-    ASSERT_EQ(xml->getNumChildElements(), 51);
     const auto& parameters = processor.getParameters();
-    for (int i = 0; i < 51; ++i)
+    ASSERT_EQ(xml->getNumChildElements(), parameters.size());
+    for (int i = 0; i < parameters.size(); ++i)
     {
         const auto* child = xml->getChildElement(i);
         auto& p = dynamic_cast<juce::RangedAudioParameter&>(*parameters[i]);
@@ -146,19 +146,21 @@ TEST(State, HostsMaySaveAndRestoreOnOtherThreadsWhileTheMessageThreadWorks)
     processor.getStateInformation(saved);
 
     std::atomic<bool> done{false};
-    std::thread host([&] {
-        for (int i = 0; i < 200; ++i)
+    std::thread host(
+        [&]
         {
-            processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-            juce::MemoryBlock block;
-            processor.getStateInformation(block);
-            EXPECT_NE(juce::AudioProcessor::getXmlFromBinary(block.getData(),
-                                                             static_cast<int>(block.getSize())),
-                      nullptr);
-        }
-        done = true;
-    });
-    for (int i = 0; ! done; ++i)
+            for (int i = 0; i < 200; ++i)
+            {
+                processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+                juce::MemoryBlock block;
+                processor.getStateInformation(block);
+                EXPECT_NE(juce::AudioProcessor::getXmlFromBinary(block.getData(),
+                                                                 static_cast<int>(block.getSize())),
+                          nullptr);
+            }
+            done = true;
+        });
+    for (int i = 0; !done; ++i)
     {
         processor.presetManager.setCurrentPreset("Preset " + juce::String(i));
         processor.setSelectedFileName(1, "Snare " + juce::String(i) + ".wav");
