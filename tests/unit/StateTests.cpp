@@ -146,21 +146,19 @@ TEST(State, HostsMaySaveAndRestoreOnOtherThreadsWhileTheMessageThreadWorks)
     processor.getStateInformation(saved);
 
     std::atomic<bool> done{false};
-    std::thread host(
-        [&]
+    std::thread host([&] {
+        for (int i = 0; i < 200; ++i)
         {
-            for (int i = 0; i < 200; ++i)
-            {
-                processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-                juce::MemoryBlock block;
-                processor.getStateInformation(block);
-                EXPECT_NE(juce::AudioProcessor::getXmlFromBinary(block.getData(),
-                                                                 static_cast<int>(block.getSize())),
-                          nullptr);
-            }
-            done = true;
-        });
-    for (int i = 0; !done; ++i)
+            processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+            juce::MemoryBlock block;
+            processor.getStateInformation(block);
+            EXPECT_NE(juce::AudioProcessor::getXmlFromBinary(block.getData(),
+                                                             static_cast<int>(block.getSize())),
+                      nullptr);
+        }
+        done = true;
+    });
+    for (int i = 0; ! done; ++i)
     {
         processor.presetManager.setCurrentPreset("Preset " + juce::String(i));
         processor.setSelectedFileName(1, "Snare " + juce::String(i) + ".wav");
