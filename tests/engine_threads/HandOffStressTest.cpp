@@ -25,8 +25,8 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
             juce::MidiBuffer empty, noteOn, roll;
             noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 5);
             for (int k = 0; k < 12; ++k)
-                roll.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(30 + 7 * k)),
-                              k * 20);
+                roll.addEvent(
+                    juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(30 + 7 * k)), k * 20);
             for (int block = 0; !stop.load(); ++block)
             {
                 // Layers switch on and off and cut mode comes and goes, until the test settles:
@@ -41,7 +41,9 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
                 buffer.clear();
                 engine.applySettings(settings);
                 engine.render({buffer.getWritePointer(0), buffer.getWritePointer(1), 256},
-                              block % 40 == 0 ? noteOn : block % 40 == 20 ? roll : empty);
+                              block % 40 == 0    ? noteOn
+                              : block % 40 == 20 ? roll
+                                                 : empty);
                 blocksRendered.fetch_add(1);
             }
         });
