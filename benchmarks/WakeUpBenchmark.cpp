@@ -1,5 +1,13 @@
-// What idle instances cost: 0 or 20 instances without a window, each with three layers loaded
-// and nothing to rebuild, while the message thread waits for messages as a host's does, for
+// How soon work the audio thread starts begins on the message thread, and what idle
+// instances cost.
+//
+// audioThreadWorkLatency: a prepared instance whose host's transport plays; a real-time audio
+// thread renders a block and then receives automation of "Reverse 1" (which rebuilds layer 1
+// on the message thread), as a VST3 host delivers it; the time until layer 1's new data have
+// been handed to the engine. Reports the mean and the longest of 50 ("latency", "longest").
+//
+// idleWakeUps: what idle instances cost: 0 or 20 instances without a window, each with three layers
+// loaded and nothing to rebuild, while the message thread waits for messages as a host's does, for
 // ten seconds. Counts the message thread's wake-ups (its voluntary context switches, read from
 // the system) and reports them ("message-thread wake-ups"); the run with 0 instances is the
 // floor of the message loop itself. Instances not prepared to play (a host that has loaded
@@ -7,6 +15,8 @@
 // standing still) are measured apart.
 
 #include "processor/PluginProcessor.h"
+#include "tests/support/SampleFiles.h"
+#include "tests/support/ScopedFolder.h"
 #include "tools/common/MessageLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +46,88 @@ std::vector<float> tone(int frames)
     for (int i = 0; i < frames; ++i)
         data[static_cast<std::size_t>(i)] = 0.5f * std::sin(0.05f * static_cast<float>(i));
     return data;
+}
+
+/** A play head that says the transport plays. */
+struct PlayingHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(true);
+        return info;
+    }
+};
+
+void audioThreadWorkLatency(benchmark::State& state)
+{
+    ScopedFolder folder;
+    const auto sample = folder / "tone.wav";
+    writeMonoFile(sample, tone(20000), 44100.0);
+
+    AudioPluginAudioProcessor processor;
+    PlayingHead head;
+    processor.setPlayHead(&head);
+    processor.prepareToPlay(44100.0, 512);
+    if (processor.loadSample(0, sample, false).isNotEmpty())
+    {
+        state.SkipWithError("cannot load the sample");
+        return;
+    }
+
+    std::atomic<int> handedOff{0};
+    processor.sampleLayers.onLayerHandedOff = [&handedOff](int) { ++handedOff; };
+    auto* reverse = processor.parameters.getParameter("Reverse 1");
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer none;
+
+    // The audio thread: blocks as a host sends them, each automation point with its block.
+    std::atomic<int> changesAsked{0}, changesMade{0};
+    std::atomic<bool> stop{false};
+    std::atomic<double> changedAt{0.0};
+    std::thread audio(
+        [&]
+        {
+            while (!stop)
+            {
+                processor.processBlock(buffer, none);
+                if (changesMade < changesAsked)
+                {
+                    reverse->setValueNotifyingHost(changesMade % 2 == 0 ? 1.0f : 0.0f);
+                    changedAt = juce::Time::getMillisecondCounterHiRes();
+                    ++changesMade;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(11600)); // 512 frames
+            }
+        });
+    MessageLoop::runFor(400); // the watch has seen the transport play
+
+    double total = 0.0, longest = 0.0;
+    int measured = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < 50; ++k)
+        {
+            const int before = handedOff;
+            ++changesAsked;
+            while (changesMade < changesAsked)
+                std::this_thread::yield();
+            while (handedOff == before)
+                juce::dispatchNextMessageOnSystemQueue(false);
+            const double latency = juce::Time::getMillisecondCounterHiRes() - changedAt;
+            total += latency;
+            longest = std::max(longest, latency);
+            ++measured;
+            MessageLoop::runFor(20);
+        }
+    }
+    stop = true;
+    audio.join();
+    processor.releaseResources();
+    processor.setPlayHead(nullptr);
+
+    state.counters["latency ms"] = total / std::max(1, measured);
+    state.counters["longest ms"] = longest;
 }
 
 void idleWakeUps(benchmark::State& state)
@@ -76,6 +168,8 @@ void idleWakeUps(benchmark::State& state)
     }
 }
 } // namespace
+
+BENCHMARK(audioThreadWorkLatency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ten seconds each: run by hand (the suite's quick pass leaves it out).
 BENCHMARK(idleWakeUps)

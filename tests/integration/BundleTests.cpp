@@ -67,14 +67,15 @@ TEST(Bundle, LoadsAsAnInstrumentWithMidiInAndOneStereoOutput)
     EXPECT_EQ(PluginHosting::renderNote(*plugin, {}).getNumSamples(), 96000);
 }
 
-TEST(Bundle, ListsThe51ParametersInOrderWithTheirDefaultTexts)
+TEST(Bundle, ListsTheParametersInOrderWithTheirDefaultTexts)
 {
     auto plugin = loadBundle();
     ASSERT_NE(plugin, nullptr);
     const auto expected = expectedParameters();
+    const int ours = static_cast<int>(expected.size());
     const auto& parameters = plugin->getParameters();
-    ASSERT_GE(parameters.size(), 51);
-    ASSERT_LE(parameters.size(), 52) << "at most JUCE's own bypass follows ours";
+    ASSERT_GE(parameters.size(), ours);
+    ASSERT_LE(parameters.size(), ours + 1) << "at most JUCE's own bypass follows ours";
 
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
@@ -83,9 +84,9 @@ TEST(Bundle, ListsThe51ParametersInOrderWithTheirDefaultTexts)
         EXPECT_EQ(p->getText(p->getValue(), 100), expected[i].defaultText) << expected[i].id;
         EXPECT_TRUE(p->isAutomatable());
     }
-    if (parameters.size() == 52)
+    if (parameters.size() == ours + 1)
     {
-        EXPECT_EQ(parameters[51]->getName(100), "Bypass");
+        EXPECT_EQ(parameters[ours]->getName(100), "Bypass");
     }
 }
 
@@ -93,7 +94,8 @@ TEST(Bundle, StateRoundTripsEveryValueThePresetNameAndTheFileNames)
 {
     auto source = loadBundle();
     ASSERT_NE(source, nullptr);
-    for (int i = 0; i < 51; ++i)
+    const int ours = static_cast<int>(expectedParameters().size());
+    for (int i = 0; i < ours; ++i)
     {
         auto* p = source->getParameters()[i];
         const float away = p->getNumSteps() == 2 ? 1.0f : 0.75f;
@@ -118,7 +120,7 @@ TEST(Bundle, StateRoundTripsEveryValueThePresetNameAndTheFileNames)
     const auto restored = pluginStateXml(*target);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->toString(), xml->toString());
-    for (int i = 0; i < 51; ++i)
+    for (int i = 0; i < ours; ++i)
     {
         EXPECT_FLOAT_EQ(target->getParameters()[i]->getValue(),
                         source->getParameters()[i]->getValue())
