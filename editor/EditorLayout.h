@@ -17,6 +17,7 @@ inline constexpr int windowHeight = 820;
 
 // The editor's children, in window pixels. Index i of an array belongs to layer i + 1.
 inline const Box header{253, 19, 740, 25};
+inline const Box playingControls{840, 19, 153, 25}; // right of the mode switch
 inline const std::array<Box, 3> screens{
     {{125, 89, 225, 141}, {389, 89, 225, 141}, {650, 89, 225, 141}}};
 inline const std::array<Box, 3> waveformViews{

@@ -17,6 +17,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     , compressReverbSliders(p)
     , masterSlider(p)
     , header(p.presetManager, p.parameters, makePresetBarHost(), presetStyle, modeButton)
+    , playingControls(p.parameters)
     , screens{{Screen{p, 1}, Screen{p, 2}, Screen{p, 3}}}
     , fourthScreen(p)
     , folders{{Folders{p.parameters, 1}, Folders{p.parameters, 2}, Folders{p.parameters, 3}}}
@@ -137,6 +138,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     for (auto& view : waveformViews)
         addAndMakeVisible(view);
     addAndMakeVisible(header);
+    addAndMakeVisible(playingControls);
     addAndMakeVisible(finalWaveformView);
     addAndMakeVisible(gainMeter);
 }
@@ -244,4 +246,5 @@ void AudioPluginAudioProcessorEditor::resized()
     masterSlider.setBounds(EditorLayout::masterSlider);
     handle.setBounds(EditorLayout::handle);
     header.setBounds(EditorLayout::header);
+    playingControls.setBounds(EditorLayout::playingControls);
 }

@@ -7,6 +7,7 @@
 #include "GainMeter.h"
 #include "Handle.h"
 #include "MasterSlider.h"
+#include "PlayingControls.h"
 #include "RotarySliderStyle.h"
 #include "SampleLayersPlayback.h"
 #include "Screen.h"
@@ -70,6 +71,7 @@ private:
     RotarySliderStyle presetStyle; // the preset bar's list and windows
     CustomButton modeButton;       // the mode switch, bound to "Cut", shown in the preset bar
     Header header;
+    PlayingControls playingControls;
     std::array<Screen, 3> screens;
     FourthScreen fourthScreen;
     std::array<Folders, 3> folders;

@@ -119,6 +119,7 @@ bool PresetManager::loadPresetFile(const juce::File& file, LoadReport* report)
 
     StateDocument::addLegacyValues(*xml);
     result.repairs = StateDocument::repairValues(*xml, valueTreeState);
+    StateDocument::addLegacyValues(*xml);
     ParameterTree::replace(valueTreeState, juce::ValueTree::fromXml(*xml));
     return true;
 }

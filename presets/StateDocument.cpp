@@ -34,17 +34,6 @@ float defaultOf(const juce::RangedAudioParameter& parameter)
     return parameter.convertFrom0to1(parameter.getDefaultValue());
 }
 
-/** The value a document without a PARAM child for a parameter takes: one row per parameter
-    added after documents were first saved, in the parameter's own range. */
-struct LegacyValue
-{
-    const char* id;
-    double value;
-};
-
-constexpr LegacyValue legacyValues[] = {
-    {"Quality", 0.0}, // "Classic": linear reading, as every older document sounded
-};
 } // namespace
 
 namespace StateDocument
@@ -110,11 +99,14 @@ void addLegacyValues(juce::XmlElement& document)
 {
     for (const auto& legacy : legacyValues)
     {
-        if (document.getChildByAttribute(idAttribute.toString(), legacy.id) != nullptr)
+        bool present = false;
+        for (auto* child : document.getChildWithTagNameIterator(paramType.toString()))
+            present = present || child->getStringAttribute(idAttribute) == legacy.id;
+        if (present)
             continue;
         auto* child = document.createNewChildElement(paramType.toString());
         child->setAttribute(idAttribute, legacy.id);
-        child->setAttribute(valueAttribute, legacy.value);
+        child->setAttribute(valueAttribute, static_cast<double>(legacy.value));
     }
 }
 

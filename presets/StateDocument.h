@@ -30,9 +30,24 @@ juce::String checkRoot(const juce::XmlElement& document,
 juce::StringArray repairValues(juce::XmlElement& document,
                                const juce::AudioProcessorValueTreeState& parameters);
 
-/** Gives the document, for each parameter it lacks because it was saved before that parameter
-    existed, the value that makes it sound as it did then (not the parameter's default, which
-    new instances and new presets take). Call before the tree takes the document. */
+/** The value a document saved before a parameter existed gives it: the value that plays as
+    that version played, where the new default would sound different. */
+struct LegacyValue
+{
+    const char* id;
+    float value;
+};
+
+/** One row per parameter added after the first version. */
+inline constexpr LegacyValue legacyValues[] = {
+    {"Quality", 0.0f},  // "Classic": linear reading
+    {"Velocity", 0.0f}, // velocity set no level
+    {"Overlap", 0.0f},  // a new hit choked the last one
+};
+
+/** Adds a PARAM child with its legacy value for every parameter of legacyValues that the
+    document lacks, so that the tree restores the old sound rather than keeping whatever it
+    holds. Call on every state or preset document before the tree takes it. */
 void addLegacyValues(juce::XmlElement& document);
 
 /** Puts defaults in place of values that are not finite numbers in a copy of the tree about

@@ -35,6 +35,10 @@ inline constexpr const char* cut = "Cut";
 // Appended after the first 51: how pitched layers and loaded files are read between frames.
 inline constexpr const char* quality = "Quality";
 
+// Appended after the first 51: how notes play.
+inline constexpr const char* velocity = "Velocity"; // 0 to 100 %: velocity sets the level
+inline constexpr const char* overlap = "Overlap";   // off: a new hit chokes the last one
+
 /** The ID of a per-slot or per-layer parameter, e.g. slot ("Attack", 1) is "Attack 1". */
 inline juce::String slot(const char* family, int number)
 {

@@ -92,5 +92,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                     return t.equalsIgnoreCase("high") || t.equalsIgnoreCase("on") ||
                            t.getIntValue() != 0;
                 })));
+    addFloat(layout, ids::velocity, Range(0.0f, 100.0f, 1.0f), 100.0f,
+             [](float v, int) { return ParameterText::percent(v); });
+    addBool(layout, ids::overlap, false);
     return layout;
 }

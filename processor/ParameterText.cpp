@@ -47,4 +47,9 @@ juce::String decibels(float value)
 {
     return withUnit(static_cast<double>(value), "dB");
 }
+
+juce::String percent(float value)
+{
+    return juce::String(juce::roundToInt(value)) + "%";
+}
 } // namespace ParameterText

@@ -21,6 +21,9 @@ juce::String stepTime(int step);
 /** Gain n: the value in decibels. */
 juce::String decibels(float value);
 
+/** "Velocity": a whole percentage, "100%". */
+juce::String percent(float value);
+
 /** The cut length in milliseconds of a "Compress" or "Reverb" step. */
 double stepTimeMs(int step);
 } // namespace ParameterText

@@ -17,6 +17,14 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
 {
     ProcessorState::seedParameterOrder(parameters, *this);
     raw = RawParameters::fetch(parameters);
+
+    // The parameter tree copies the parameters' values into its ValueTree on a timer of its
+    // own (10 Hz, slowing to 2 Hz), for as long as it lives: it would wake the message thread
+    // of an idle instance. Nothing here reads the values from the ValueTree (copyState, which
+    // saves states and presets, copies them first), so that timer is stopped. The tree's
+    // Timer base is private: the cast names it.
+    auto& treeTimer = (juce::Timer&)parameters; // NOLINT(cppcoreguidelines-pro-type-cstyle-cast)
+    treeTimer.stopTimer();
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
@@ -34,9 +42,13 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
     if (sampleRate > 0.0 && std::isfinite(sampleRate))
         hostSampleRate.store(sampleRate);
     sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit);
+    sampleLayers.setPrepared(true);
 }
 
-void AudioPluginAudioProcessor::releaseResources() {}
+void AudioPluginAudioProcessor::releaseResources()
+{
+    sampleLayers.setPrepared(false);
+}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -58,6 +70,8 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     // thread never waits, locks or allocates; it takes new data when they are ready.
     if (isNonRealtime())
         sampleLayers.finishPendingWorkForOfflineBlock();
+    else
+        sampleLayers.markAudioBlock(transportIsPlaying());
 
     const double rate = hostSampleRate.load(std::memory_order_relaxed);
     if (rate != engineSampleRate)
@@ -82,6 +96,15 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
         buffer.clear();
 
     applyMasterGainAndPublishLevels(buffer);
+}
+
+bool AudioPluginAudioProcessor::transportIsPlaying() const noexcept
+{
+    // The host's position comes with the block: reading it makes no call outside.
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            return position->getIsPlaying();
+    return false;
 }
 
 void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(

@@ -98,6 +98,7 @@ private:
     bool masterGainApplied = false;
 
     void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer) noexcept;
+    bool transportIsPlaying() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)
 };

@@ -2,8 +2,8 @@
 
 #include "StateIdentifiers.h"
 
-#include "../presets/StateDocument.h"
 #include "../presets/ParameterTree.h"
+#include "../presets/StateDocument.h"
 
 namespace ProcessorState
 {
@@ -30,6 +30,7 @@ std::unique_ptr<juce::XmlElement> readDocument(const juce::AudioProcessorValueTr
         return nullptr;
     StateDocument::addLegacyValues(*xml);
     StateDocument::repairValues(*xml, parameters);
+    StateDocument::addLegacyValues(*xml);
     return xml;
 }
 

@@ -46,6 +46,8 @@ RawParameters RawParameters::fetch(juce::AudioProcessorValueTreeState& tree)
     raw.reverse4 = handle(ids::slot(ids::reverse, 4));
     raw.pitchTracking = handle(ids::pitchTracking);
     raw.quality = handle(ids::quality);
+    raw.velocity = handle(ids::velocity);
+    raw.overlap = handle(ids::overlap);
     return raw;
 }
 
@@ -70,5 +72,7 @@ EngineSettings RawParameters::read() const noexcept
     settings.reverse = isOn(reverse4);
     settings.pitchTracking = isOn(pitchTracking);
     settings.highQuality = isOn(quality);
+    settings.velocity = valueOf(velocity);
+    settings.overlap = isOn(overlap);
     return settings;
 }

@@ -32,8 +32,10 @@ struct RawParameters
     std::atomic<float>* reverse4 = nullptr;
     std::atomic<float>* pitchTracking = nullptr;
     std::atomic<float>* quality = nullptr;
+    std::atomic<float>* velocity = nullptr;
+    std::atomic<float>* overlap = nullptr;
 
-    /** Fetches the 40 handles from the tree. */
+    /** Fetches the 42 handles from the tree. */
     static RawParameters fetch(juce::AudioProcessorValueTreeState& tree);
 
     /** The values the engine needs for one block. */

@@ -65,7 +65,6 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         parameters.addParameterListener(id, this);
 
     builtForRate = layers[0]->getTargetSampleRate();
-    startTimerHz(30);
 }
 
 SampleLayers::~SampleLayers()
@@ -78,7 +77,6 @@ SampleLayers::~SampleLayers()
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.removeParameterListener(id, this);
-    stopTimer();
     cancelPendingUpdate();
 }
 
@@ -135,8 +133,10 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
 void SampleLayers::markForHandOff(int layerMask) noexcept
 {
     layersToHandOff.fetch_or(layerMask);
-    // Off the message thread the timer picks the work up; on it, answer at once.
-    if (isMessageThread())
+    // A real-time audio thread wakes no one: the watch of audio-thread work finds the flag.
+    // Any other thread (the message thread, a host's parameter thread) wakes the message
+    // thread now.
+    if (!AudioThreadWork::isRealtimeAudioThread())
         triggerAsyncUpdate();
 }
 
@@ -146,7 +146,7 @@ bool SampleLayers::hasPendingWork() const noexcept
            layersToSyncPolarity.load() != 0 || builtForRate.load() != hostSampleRate.load();
 }
 
-void SampleLayers::timerCallback()
+void SampleLayers::pollFromWatch()
 {
     if (hasPendingWork())
         finishPendingWork();

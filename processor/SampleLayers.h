@@ -2,6 +2,7 @@
 
 #include "../sample_library/LayerSamplePipeline.h"
 
+#include "AudioThreadWork.h"
 #include "engine/HitEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,9 +24,12 @@
     builds data: it never waits for another thread, so no caller can deadlock on it.
     Parameter changes may arrive on any thread, the real-time audio thread included; they only
     set flags, picked up by the next worker. The callbacks are always called on the message
-    thread. */
+    thread.
+
+    Nothing runs while nothing waits: a change on any thread but a real-time audio thread wakes
+    the message thread at once (AsyncUpdater); one on a real-time audio thread, which may not
+    wake anyone, is picked up by the process's watch of audio-thread work (AudioThreadWork). */
 class SampleLayers : private juce::AudioProcessorValueTreeState::Listener,
-                     private juce::Timer,
                      private juce::AsyncUpdater
 {
 public:
@@ -89,6 +93,19 @@ public:
     void setSampleRoot(const juce::File& folder);
     juce::File getSampleRoot() const;
 
+    /** Prepared to play (the audio thread may deliver work) or released. Not the audio
+        thread. */
+    void setPrepared(bool prepared) { audioThreadWork.setPrepared(prepared); }
+
+    /** Audio thread, every real-time block: notes the thread and whether the transport plays. */
+    void markAudioBlock(bool transportPlaying) noexcept
+    {
+        audioThreadWork.markAudioBlock(transportPlaying);
+    }
+
+    /** True when some change waits to be worked in. */
+    bool hasPendingWork() const noexcept;
+
     /** Called on the message thread when a restore has loaded a layer's file. */
     std::function<void(int layer, const juce::File& file)> onFileRestored;
 
@@ -98,10 +115,8 @@ public:
 
 private:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
     void handleAsyncUpdate() override;
-
-    bool hasPendingWork() const noexcept;
+    void pollFromWatch();
 
     /** Takes the lock unless another thread holds it for longer than maxWait. */
     static bool lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds maxWait);
@@ -147,6 +162,9 @@ private:
 
     // True after an offline block gave up waiting for the layers, until they are free again.
     std::atomic<bool> offlineWaitRanOut{false};
+
+    // Last member: unregistered from the watch before anything it polls is destroyed.
+    AudioThreadWork audioThreadWork{[this] { pollFromWatch(); }};
 
     JUCE_DECLARE_NON_COPYABLE(SampleLayers)
 };

@@ -26,6 +26,8 @@ struct EngineSettings
     bool pitchTracking = false;
     // "Quality": high reads pitched layers band-limited, classic (false) linearly.
     bool highQuality = false;
+    float velocity = 0.0f; // "Velocity", 0 to 100 %: how much a note's velocity sets its level
+    bool overlap = false;  // "Overlap": earlier hits ring on under a new one (off: choke)
 
     /** The same settings with every value that is not a finite number replaced by its
         default, so that a NaN from a host or a damaged state never reaches the sound. */
@@ -48,6 +50,7 @@ struct EngineSettings
             keepFinite(slot.pitch, defaults.pitch);
             keepFinite(slot.gain, defaults.gain);
         }
+        keepFinite(finite.velocity, 0.0f);
         return finite;
     }
 };

@@ -31,4 +31,15 @@ struct GainGlide
     {
         return i < length ? from + step * static_cast<double>(i) : to;
     }
+
+    /** The same glide seen from sample offset on: a block rendered in pieces (at the samples of
+        its notes) glides exactly as the whole block would. */
+    GainGlide advancedBy(int offset) const noexcept
+    {
+        if (offset <= 0)
+            return *this;
+        if (offset >= length)
+            return constant(to);
+        return {at(offset), to, step, length - offset};
+    }
 };

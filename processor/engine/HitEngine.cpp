@@ -96,6 +96,8 @@ void HitEngine::applySettings(const EngineSettings& requested) noexcept
     reverse = settings.reverse;
     envelope.lengthSamples = combinedLength();
     pitchTracking = settings.pitchTracking;
+    overlap = settings.overlap;
+    velocityAmount = juce::jlimit(0.0f, 1.0f, settings.velocity * 0.01f);
     settingsApplied = true;
 }
 
@@ -135,6 +137,9 @@ void HitEngine::startOfflineRender() noexcept
     playing.store(true, std::memory_order_release);
     sampleCounter = 0;
     sequenceStarted = false;
+    hitVelocityGain = 1.0f;
+    for (auto& voice : voices)
+        voice.inUse = false;
 }
 
 void HitEngine::startOfflineAudition(int layer) noexcept
@@ -143,6 +148,8 @@ void HitEngine::startOfflineAudition(int layer) noexcept
     playing.store(false, std::memory_order_release);
     sampleCounter = 0;
     sequenceStarted = false;
+    for (auto& voice : voices)
+        voice.inUse = false;
     for (std::size_t n = 0; n < layers.size(); ++n)
     {
         auto& voice = layers[n];
@@ -159,12 +166,17 @@ bool HitEngine::hasSoundingLayers() const noexcept
     for (const auto& layer : layers)
         if (layer.active && layer.position >= 0.0f)
             return true;
+    for (const auto& voice : voices)
+        if (voice.inUse)
+            return true;
     return false;
 }
 
 void HitEngine::endOfflineRender() noexcept
 {
     noteOnPending.store(false, std::memory_order_release);
+    for (auto& voice : voices)
+        voice.inUse = false;
     for (auto& layer : layers)
         layer.position = -1.0f;
     playing.store(false, std::memory_order_release);
@@ -172,37 +184,163 @@ void HitEngine::endOfflineRender() noexcept
     sequenceStarted = false;
 }
 
-void HitEngine::handleMidi(const juce::MidiBuffer& midi, int numSamples) noexcept
+float HitEngine::velocityGain(int velocity, float amount) noexcept
 {
-    const int lastIndex = numSamples > 0 ? numSamples - 1 : 0;
+    if (!(amount > 0.0f) || velocity >= 127)
+        return 1.0f;
+    const float v = static_cast<float>(juce::jlimit(1, 127, velocity)) / 127.0f;
+    return std::pow(v, 2.0f * std::min(amount, 1.0f));
+}
 
-    // Raw bytes are inspected in place: building MidiMessage objects could allocate for
-    // long system-exclusive events.
-    for (const auto event : midi)
+HitSnapshot HitEngine::captureHit() const noexcept
+{
+    HitSnapshot hit;
+    for (std::size_t n = 0; n < layers.size(); ++n)
     {
-        const auto* data = event.data;
-        const bool noteOn = event.numBytes >= 3 && (data[0] & 0xf0) == 0x90 && data[2] > 0;
-
-        if (!noteOn)
-        {
-            for (auto& layer : layers)
-                layer.startOffset = 0;
-            continue;
-        }
-
-        const int offset = juce::jlimit(0, lastIndex, event.samplePosition);
-        const float key =
-            pitchTracking ? std::pow(2.0f, static_cast<float>(data[1] - 60) / 12.0f) : 1.0f;
-        for (auto& layer : layers)
-        {
-            layer.startOffset = offset;
-            layer.keyRatio = key;
-        }
-        noteOnPending.store(true, std::memory_order_release);
-        sampleCounter = 0;
-        playing.store(true, std::memory_order_release);
-        midiNoteOnThisBlock = true;
+        const auto& layer = layers[n];
+        hit.layers[n] = {layer.position, layer.keyRatio, layer.startOffset,
+                         FilterStates::of(layer.filters)};
     }
+    hit.combined = FilterStates::of(filters);
+    hit.sampleCounter = sampleCounter;
+    hit.sequenceStarted = sequenceStarted;
+    return hit;
+}
+
+void HitEngine::restoreHit(const HitSnapshot& hit) noexcept
+{
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        auto& layer = layers[n];
+        const auto& saved = hit.layers[n];
+        layer.position = saved.position;
+        layer.keyRatio = saved.keyRatio;
+        layer.startOffset = saved.startOffset;
+        saved.filters.applyTo(layer.filters);
+    }
+    hit.combined.applyTo(filters);
+    sampleCounter = hit.sampleCounter;
+    sequenceStarted = hit.sequenceStarted;
+}
+
+int HitEngine::ringingVoices() const noexcept
+{
+    int count = 0;
+    for (const auto& voice : voices)
+        count += voice.inUse ? 1 : 0;
+    return count;
+}
+
+bool HitEngine::newestHitSounds() const noexcept
+{
+    if (!playing.load(std::memory_order_acquire))
+        return false;
+    for (const auto& layer : layers)
+        if (layer.active && layer.position >= 0.0f)
+            return true;
+    return false;
+}
+
+void HitEngine::fadeVoice(Voice& voice, double seconds) const noexcept
+{
+    const double frames = std::max(1.0, seconds * static_cast<double>(envelope.sampleRate));
+    const auto step = static_cast<float>(1.0 / frames);
+    // A voice already fading faster keeps its own fade.
+    if (voice.fadeStep < step)
+        voice.fadeStep = step;
+}
+
+HitEngine::Voice* HitEngine::freeVoice() noexcept
+{
+    Voice* oldest = nullptr;
+    for (auto& voice : voices)
+    {
+        if (!voice.inUse)
+            return &voice;
+        if (oldest == nullptr || voice.age < oldest->age)
+            oldest = &voice;
+    }
+    // Every slot holds a hit (a very fast roll of fading hits): the oldest ends at once.
+    return oldest;
+}
+
+void HitEngine::parkNewestHit(float fadeSeconds) noexcept
+{
+    auto* voice = freeVoice();
+    voice->hit = captureHit();
+    // A layer switched off never ends on its own; a kept hit plays only what sounds.
+    for (std::size_t n = 0; n < layers.size(); ++n)
+        if (!layers[n].active)
+            voice->hit.layers[n].position = -1.0f;
+    voice->level = hitVelocityGain;
+    voice->fade = 1.0f;
+    voice->fadeStep = 0.0f;
+    voice->age = newestHitAge;
+    voice->inUse = true;
+    if (fadeSeconds > 0.0f)
+        fadeVoice(*voice, static_cast<double>(fadeSeconds));
+}
+
+void HitEngine::startHit(float key, float level) noexcept
+{
+    if (newestHitSounds())
+    {
+        parkNewestHit(overlap ? 0.0f : static_cast<float>(chokeFadeSeconds));
+        // The new hit begins with quiet filters of its own; the kept one (ringing or fading)
+        // keeps its memory. (After silence a hit carries the filters on, as it always has.)
+        for (auto& layer : layers)
+            FilterStates{}.applyTo(layer.filters);
+        FilterStates{}.applyTo(filters);
+    }
+
+    if (overlap)
+    {
+        // At most maxVoices hits ring: the oldest of the others fades out.
+        int ringing = 1;
+        for (const auto& voice : voices)
+            ringing += voice.inUse && voice.fadeStep == 0.0f ? 1 : 0;
+        while (ringing > maxVoices)
+        {
+            Voice* oldest = nullptr;
+            for (auto& voice : voices)
+                if (voice.inUse && voice.fadeStep == 0.0f &&
+                    (oldest == nullptr || voice.age < oldest->age))
+                    oldest = &voice;
+            fadeVoice(*oldest, stealFadeSeconds);
+            --ringing;
+        }
+    }
+    else
+    {
+        // Choke: every earlier hit is cut (those left ringing when overlap was switched off).
+        for (auto& voice : voices)
+            if (voice.inUse)
+                fadeVoice(voice, chokeFadeSeconds);
+    }
+
+    sampleCounter = 0;
+    sequenceStarted = false;
+    for (auto& layer : layers)
+    {
+        layer.startOffset = 0;
+        if (layer.active)
+            layer.position = 0.0f;
+        if (key >= 0.0f)
+            layer.keyRatio = key;
+    }
+    hitVelocityGain = level;
+    newestHitAge = ++hitsStarted;
+    playing.store(true, std::memory_order_release);
+}
+
+void HitEngine::setGlideOffset(int offset) noexcept
+{
+    for (auto& layer : layers)
+    {
+        layer.glideSpan = blockSamples;
+        layer.glideOffset = offset;
+    }
+    glideOffset = offset;
 }
 
 void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noexcept
@@ -210,46 +348,137 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
     if (!enabled)
         return;
 
-    midiNoteOnThisBlock = false;
-    handleMidi(midi, out.numSamples);
+    blockSamples = out.numSamples;
+    const int lastIndex = out.numSamples > 0 ? out.numSamples - 1 : 0;
+    int rendered = 0;
 
+    // A hit triggered without MIDI starts at the block's first sample.
     if (noteOnPending.exchange(false, std::memory_order_acq_rel))
+        startHit(-1.0f, 1.0f);
+
+    // Raw bytes are inspected in place: building MidiMessage objects could allocate for long
+    // system-exclusive events. Events come in time order; each note-on starts its hit at its
+    // own sample, after the block has been rendered up to it.
+    for (const auto event : midi)
     {
-        sampleCounter = 0;
-        sequenceStarted = false;
-        for (auto& layer : layers)
+        const auto* data = event.data;
+        const bool noteOn = event.numBytes >= 3 && (data[0] & 0xf0) == 0x90 && data[2] > 0;
+        if (!noteOn)
+            continue;
+
+        const int offset = juce::jlimit(0, lastIndex, event.samplePosition);
+        if (offset > rendered)
         {
-            // A hit triggered without MIDI starts at the block's first sample.
-            if (!midiNoteOnThisBlock)
-                layer.startOffset = 0;
-            if (layer.active)
-                layer.position = 0.0f;
+            renderPiece(out, rendered, offset);
+            rendered = offset;
         }
-        // Re-asserted here so that a trigger arriving while the previous hit ended in the
-        // last block is never rendered as an audition.
-        playing.store(true, std::memory_order_release);
+        const float key =
+            pitchTracking ? std::pow(2.0f, static_cast<float>(data[1] - 60) / 12.0f) : 1.0f;
+        startHit(key, velocityGain(data[2], velocityAmount));
     }
+    renderPiece(out, rendered, out.numSamples);
 
-    const bool hitSounding = playing.load(std::memory_order_acquire);
-    renderLayers(out, hitSounding);
-
-    if (hitSounding && sequential)
-    {
-        // Layers may have taken new data in this block: the combined stage spans them. (In
-        // parallel mode the combined stage is rendered with the layers.)
-        envelope.lengthSamples = combinedLength();
-        renderCombinedStage(out);
-    }
+    // The gains have reached their new values; later blocks begin from them.
+    setGlideOffset(0);
+    for (auto& layer : layers)
+        layer.glideSpan = 0;
 
     bool allIdle = true;
     for (const auto& layer : layers)
         allIdle = allIdle && layer.position == -1.0f;
+    for (const auto& voice : voices)
+        allIdle = allIdle && !voice.inUse;
 
     if (allIdle)
     {
         playing.store(false, std::memory_order_release);
         sampleCounter = 0;
     }
+}
+
+void HitEngine::renderPiece(const BlockOutput& out, int from, int to) noexcept
+{
+    if (to < from)
+        return;
+
+    const BlockOutput piece{out.left + from, out.right != nullptr ? out.right + from : nullptr,
+                            to - from};
+    setGlideOffset(from);
+    renderNewestHit(piece);
+
+    for (auto& voice : voices)
+        if (voice.inUse)
+            renderVoice(voice, piece, from);
+}
+
+void HitEngine::renderNewestHit(const BlockOutput& piece) noexcept
+{
+    const bool hitSounding = playing.load(std::memory_order_acquire);
+    renderLayers(piece, hitSounding);
+
+    if (hitSounding && sequential)
+    {
+        // Layers may have taken new data in this block: the combined stage spans them. (In
+        // parallel mode the combined stage is rendered with the layers.)
+        envelope.lengthSamples = combinedLength();
+        renderCombinedStage(piece);
+    }
+
+    if (hitSounding && hitVelocityGain != 1.0f)
+    {
+        // The piece held nothing before this hit: it is scaled in place.
+        for (int i = 0; i < piece.numSamples; ++i)
+            piece.left[i] *= hitVelocityGain;
+        if (piece.right != nullptr)
+            for (int i = 0; i < piece.numSamples; ++i)
+                piece.right[i] *= hitVelocityGain;
+    }
+}
+
+void HitEngine::renderVoice(Voice& voice, const BlockOutput& piece, int pieceStart) noexcept
+{
+    const auto newest = captureHit();
+    const bool stereo = piece.right != nullptr;
+
+    for (int first = 0; first < piece.numSamples && voice.inUse; first += scratchFrames)
+    {
+        const int count = std::min(scratchFrames, piece.numSamples - first);
+        std::fill(scratchLeft, scratchLeft + count, 0.0f);
+        if (stereo)
+            std::fill(scratchRight, scratchRight + count, 0.0f);
+        const BlockOutput scratch{scratchLeft, stereo ? scratchRight : nullptr, count};
+
+        restoreHit(voice.hit);
+        setGlideOffset(pieceStart + first);
+        renderLayers(scratch, true);
+        if (sequential)
+        {
+            envelope.lengthSamples = combinedLength();
+            renderCombinedStage(scratch);
+        }
+        voice.hit = captureHit();
+
+        // Added at the hit's level, falling to silence while it fades.
+        float fade = voice.fade;
+        const float step = voice.fadeStep;
+        const float level = voice.level;
+        float* left = piece.left + first;
+        float* right = stereo ? piece.right + first : nullptr;
+        for (int i = 0; i < count; ++i)
+        {
+            const float g = level * fade;
+            left[i] += scratchLeft[i] * g;
+            if (stereo)
+                right[i] += scratchRight[i] * g;
+            fade = std::max(0.0f, fade - step);
+        }
+        voice.fade = fade;
+        if (fade <= 0.0f || !voice.hit.sounds())
+            voice.inUse = false;
+    }
+
+    restoreHit(newest);
+    setGlideOffset(pieceStart);
 }
 
 void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
@@ -261,9 +490,7 @@ void HitEngine::renderLayers(const BlockOutput& out, bool hitSounding) noexcept
         lanes.prepare(layers, out);
         filters.resetNonFiniteStates(); // the layers' are cleared as they are prepared
         envelope.lengthSamples = combinedLength();
-        const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
-                                                          static_cast<double>(envelope.sampleRate))
-                                      : GainGlide::constant(gain);
+        const auto glide = combinedGlide(out.numSamples);
         lanes.render(layers, reverse, {filters, glide, envelope, sampleCounter, phaseInvert}, out);
         return;
     }
@@ -338,9 +565,7 @@ void HitEngine::renderCombinedStageWith(const BlockOutput& out) noexcept
 
     // As in the layers' loop, the state is kept in locals while the output is written.
     const DoublePair sign = broadcast(phaseInvert ? -1.0 : 1.0);
-    const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
-                                                      static_cast<double>(envelope.sampleRate))
-                                  : GainGlide::constant(gain);
+    const auto glide = combinedGlide(out.numSamples);
     StereoChain chain(filters, filters.blockCoefficients());
     HitEnvelopeTracker tracker;
     tracker.begin(envelope);

@@ -63,10 +63,7 @@ void LayerLanes::prepare(std::array<LayerVoice, 3>& layers, const BlockOutput& o
         runs[k] = {true, layer.startOffset, layer.startOffset, false, layer.triggeredStep()};
         layer.startOffset = 0; // the offset counts once
         layer.prepareBlock();
-        const auto glide = layer.gainGlides
-                               ? GainGlide::across(layer.glideFromGain, layer.gain, n,
-                                                   static_cast<double>(layer.envelope.sampleRate))
-                               : GainGlide::constant(layer.gain);
+        const auto glide = layer.blockGlide(n);
         chains.setLayer(static_cast<int>(k), layer.filters, layer.blockCoefficients(), glide);
     }
 }

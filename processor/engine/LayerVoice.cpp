@@ -167,9 +167,7 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     // Lengths stay within 2^24 frames (submitBuffers), so these limits are exact as floats.
     const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
     const auto endOfLeft = static_cast<float>(currentLeft.size());
-    const auto glide = gainGlides ? GainGlide::across(glideFromGain, gain, out.numSamples,
-                                                      static_cast<double>(envelope.sampleRate))
-                                  : GainGlide::constant(gain);
+    const auto glide = blockGlide(out.numSamples);
     StereoChain chain(filters, coefficients);
     if constexpr (limitBand)
         bandLimitedReader.setStep(step);

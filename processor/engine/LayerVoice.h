@@ -133,6 +133,16 @@ public:
         position = -1.0f;
     }
 
+    /** The gain of the coming render of numSamples samples (see glideSpan). */
+    GainGlide blockGlide(int numSamples) const noexcept
+    {
+        if (!gainGlides)
+            return GainGlide::constant(gain);
+        return GainGlide::across(glideFromGain, gain, glideSpan > 0 ? glideSpan : numSamples,
+                                 static_cast<double>(envelope.sampleRate))
+            .advancedBy(glideOffset);
+    }
+
     /** The step of a triggered hit: the three ratios' excesses over 1, summed, floored. */
     float triggeredStep() const noexcept;
 
@@ -168,6 +178,10 @@ public:
     // which the gain glides to the new one (GainGlide).
     double glideFromGain = 0.0;
     bool gainGlides = false;
+    // When a block is rendered in pieces: the samples the glide spans (0: the rendered piece)
+    // and where the piece being rendered begins within them.
+    int glideSpan = 0;
+    int glideOffset = 0;
     HitEnvelope envelope;
     std::int32_t startOffset = 0;
 

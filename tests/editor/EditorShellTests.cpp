@@ -124,6 +124,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(WaveformView), R(387, 88, 228, 123)},
         {typeid(WaveformView), R(648, 88, 228, 123)},
         {typeid(Header), R(253, 19, 740, 25)},
+        {typeid(PlayingControls), R(840, 19, 153, 25)},
         {typeid(FinalWaveformView), R(63, 655, 228, 123)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
     };

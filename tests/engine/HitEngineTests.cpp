@@ -25,7 +25,7 @@ std::vector<float> channel(const juce::AudioBuffer<float>& buffer, int ch = 0)
 }
 } // namespace
 
-TEST(HitEngine, ANoteOnInsideABlockRestartsTheLayersThereAndTheCombinedEnvelopeAtTheBlockStart)
+TEST(HitEngine, ANoteOnInsideABlockStartsTheHitAndItsCombinedEnvelopeAtItsOwnSample)
 {
     // Zero-mean data, so that the filters' memory of the previous hit fades within a few dozen
     // samples and what the layers contribute stands out.
@@ -45,20 +45,32 @@ TEST(HitEngine, ANoteOnInsideABlockRestartsTheLayersThereAndTheCombinedEnvelopeA
             p = std::max(p, std::abs(out[static_cast<std::size_t>(i)]));
         return p;
     };
-    for (int i = 60; i < 100; ++i)
-        ASSERT_LT(std::abs(out[static_cast<std::size_t>(i)]), 1e-3f * peak(400)) << "sample " << i;
-    // Had the combined envelope restarted with the layers, its attack would mute sample 100.
-    EXPECT_GT(peak(100), 0.5f * peak(400));
+    // The previous hit plays on until the note.
+    EXPECT_GT(peak(60), 0.5f * peak(400));
+    EXPECT_GT(peak(96), 0.5f * peak(400));
+
+    // After silence, the new hit's combined attack begins at the note, not at the block's
+    // start 100 samples earlier (which would leave it almost open by then).
+    harness.render(30000, 512, -1);
+    ASSERT_FALSE(harness.engine.isPlaying());
+    const auto again = channel(harness.block(512, EngineHarness::noteOn(100)));
+    float early = 0.0f, late = 0.0f;
+    for (int i = 100; i < 104; ++i)
+        early = std::max(early, std::abs(again[static_cast<std::size_t>(i)]));
+    for (int i = 400; i < 404; ++i)
+        late = std::max(late, std::abs(again[static_cast<std::size_t>(i)]));
+    EXPECT_LT(early, 0.1f * late);
 }
 
-TEST(HitEngine, MidiEventsAfterANoteOnMoveTheStartToTheBlocksFirstSample)
+TEST(HitEngine, MidiEventsAfterANoteOnLeaveTheHitAtItsNotesSample)
 {
     const auto owner = threeLayers();
     auto& harness = *owner;
     juce::MidiBuffer midi = EngineHarness::noteOn(100);
     midi.addEvent(juce::MidiMessage::noteOff(1, 60), 200);
     const auto out = channel(harness.block(512, midi));
-    EXPECT_NE(out.at(0), 0.0f);
+    EXPECT_EQ(out.at(99), 0.0f);
+    EXPECT_NE(out.at(100), 0.0f);
 }
 
 TEST(HitEngine, NoteOffsNeverShortenAHitAndVelocityZeroStartsNone)
@@ -117,9 +129,11 @@ TEST(HitEngine, CutModePlaysTheLayersOneAfterAnotherWithoutAGapAtAnyBlockSize)
         const auto [first, end] = soundingRange(out);
         EXPECT_EQ(first, noteAt) << "layer 1 starts at the note-on";
         // Each layer renders its length minus one frame; a following layer shares the last
-        // sample of the one before it, unless that one ended exactly at a block's end.
+        // sample of the one before it, unless that one ended exactly at a block's end. The
+        // combined stage, counted from the note, spans the whole sum: its filters ring on
+        // over the last samples.
         EXPECT_GE(end - first, 1450 - 3 - 2);
-        EXPECT_LE(end - first, 1450 - 3);
+        EXPECT_LE(end - first, 1450);
         for (int i = first; i < end; ++i)
             ASSERT_NE(out[static_cast<std::size_t>(i)], 0.0f) << "a gap at " << i;
         EXPECT_FALSE(harness.engine.isPlaying());

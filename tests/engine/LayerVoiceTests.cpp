@@ -116,20 +116,20 @@ TEST(LayerVoice, DataAndRestartsWaitWhileTheLayerIsInactive)
     EXPECT_EQ(voice.currentLength(), 200u) << "the newest data";
 }
 
-TEST(LayerVoice, AnAuditionUsesAHeldStartOffsetInItsFirstBlockOnly)
+TEST(LayerVoice, AnAuditionAfterANoteInsideABlockStartsAtItsBlocksFirstSample)
 {
+    // A note's offset belongs to its hit: a layer that was off then never holds it.
     EngineHarness harness;
     harness.load(0, constant(1000, 0.5f));
     harness.settings.slots[0].active = false;
-    harness.block(128, EngineHarness::noteOn(40)); // layer 1 keeps offset 40 while inactive
+    harness.block(128, EngineHarness::noteOn(40));
     for (int i = 0; i < 4; ++i)
         harness.block(128);
 
     harness.settings.slots[0].active = true;
     harness.engine.layers[0].requestRestart();
     const auto first = harness.block(128);
-    EXPECT_EQ(first.getMagnitude(0, 0, 40), 0.0f);
-    EXPECT_GT(first.getMagnitude(0, 40, 88), 0.0f);
+    EXPECT_GT(std::abs(first.getSample(0, 0)), 0.0f);
     const auto second = harness.block(128);
-    EXPECT_GT(std::abs(second.getSample(0, 0)), 0.0f) << "later blocks start at their first sample";
+    EXPECT_GT(std::abs(second.getSample(0, 0)), 0.0f);
 }

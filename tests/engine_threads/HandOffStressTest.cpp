@@ -22,8 +22,11 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
         [&]
         {
             juce::AudioBuffer<float> buffer(2, 256);
-            juce::MidiBuffer empty, noteOn;
+            juce::MidiBuffer empty, noteOn, roll;
             noteOn.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 5);
+            for (int k = 0; k < 12; ++k)
+                roll.addEvent(
+                    juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(30 + 7 * k)), k * 20);
             for (int block = 0; !stop.load(); ++block)
             {
                 // Layers switch on and off and cut mode comes and goes, until the test settles:
@@ -36,10 +39,15 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
                 settings.slots[0].pitch = static_cast<float>(block % 7) - 3.0f;
                 settings.slots[3].pitch = block % 300 < 150 ? 2.5f : 0.0f;
                 settings.highQuality = block % 1000 < 600;
+                // Overlapping voices and velocities come and go as well.
+                settings.overlap = block % 300 < 150;
+                settings.velocity = static_cast<float>(block % 101);
                 buffer.clear();
                 engine.applySettings(settings);
                 engine.render({buffer.getWritePointer(0), buffer.getWritePointer(1), 256},
-                              block % 40 == 0 ? noteOn : empty);
+                              block % 40 == 0    ? noteOn
+                              : block % 40 == 20 ? roll
+                                                 : empty);
                 blocksRendered.fetch_add(1);
             }
         });

@@ -72,8 +72,8 @@ TEST(Bundle, ListsTheParametersInOrderWithTheirDefaultTexts)
     auto plugin = loadBundle();
     ASSERT_NE(plugin, nullptr);
     const auto expected = expectedParameters();
+    const int ours = static_cast<int>(expected.size());
     const auto& parameters = plugin->getParameters();
-    const auto ours = static_cast<int>(expected.size());
     ASSERT_GE(parameters.size(), ours);
     ASSERT_LE(parameters.size(), ours + 1) << "at most JUCE's own bypass follows ours";
 
@@ -94,7 +94,7 @@ TEST(Bundle, StateRoundTripsEveryValueThePresetNameAndTheFileNames)
 {
     auto source = loadBundle();
     ASSERT_NE(source, nullptr);
-    const auto ours = static_cast<int>(expectedParameters().size());
+    const int ours = static_cast<int>(expectedParameters().size());
     for (int i = 0; i < ours; ++i)
     {
         auto* p = source->getParameters()[i];

@@ -46,9 +46,13 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
     processor.getStateInformation(savedState);
 
     // Everything the rendering thread touches is built before it starts counting.
-    juce::MidiBuffer noteOn, noteOff, empty, controllers;
+    juce::MidiBuffer noteOn, noteOff, empty, controllers, roll;
     noteOn.addEvent(juce::MidiMessage::noteOn(1, 48, 1.0f), 17);
     noteOn.addEvent(juce::MidiMessage::noteOn(1, 72, 0.5f), 100);
+    // A roll: more hits in one block than voices, each at its own sample and velocity.
+    for (int k = 0; k < 24; ++k)
+        roll.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(20 + 4 * k)),
+                      k * 13);
     noteOff.addEvent(juce::MidiMessage::noteOff(1, 72), 3);
     controllers.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 0);
     const juce::uint8 sysex[] = {0xf0, 0x7e, 0x7f, 0x09, 0x01, 0x02, 0x03,
@@ -68,6 +72,7 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
         parameters.getParameter("Phase Invert 2"), parameters.getParameter("Reverse 3"),
         parameters.getParameter("Attack 4"),       parameters.getParameter("Active 2"),
         parameters.getParameter("Quality"),        parameters.getParameter("Pitch 4"),
+        parameters.getParameter("Velocity"),       parameters.getParameter("Overlap"),
     };
 
     std::atomic<bool> rendering{true};
@@ -86,10 +91,11 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
 
                 const int size = block % 97 == 0 ? 1024 : 32 + (block * 37) % 480;
                 buffer.setSize(2, size, false, false, true);
-                const auto& midi = block % 50 == 0   ? noteOn
-                                   : block % 50 == 7 ? noteOff
-                                   : block % 50 == 9 ? controllers
-                                                     : empty;
+                const auto& midi = block % 50 == 0    ? noteOn
+                                   : block % 50 == 7  ? noteOff
+                                   : block % 50 == 9  ? controllers
+                                   : block % 50 == 23 ? roll
+                                                      : empty;
                 if (block % 333 == 0)
                 {
                     mono.clear();

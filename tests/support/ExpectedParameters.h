@@ -40,5 +40,8 @@ inline std::vector<ExpectedParameter> expectedParameters()
     table.push_back({"Pitch Tracking", 0, 1, 1, 0, "Off"});
     table.push_back({"Cut", 0, 1, 1, 0, "Off"});
     table.push_back({"Quality", 0, 1, 1, 1, "High"});
+    // Appended later.
+    table.push_back({"Velocity", 0, 100, 1, 100, "100%"});
+    table.push_back({"Overlap", 0, 1, 1, 0, "Off"});
     return table;
 }

@@ -20,8 +20,8 @@ TEST(Parameters, LayoutMatchesTheTableInOrderWithRangesDefaultsAndTexts)
     AudioPluginAudioProcessor processor;
     const auto expected = expectedParameters();
     const auto& actual = processor.getParameters();
-    ASSERT_EQ(actual.size(), 52);
-    ASSERT_EQ(expected.size(), 52u);
+    ASSERT_EQ(actual.size(), 54);
+    ASSERT_EQ(expected.size(), 54u);
 
     for (int i = 0; i < actual.size(); ++i)
     {

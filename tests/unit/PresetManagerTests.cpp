@@ -160,7 +160,8 @@ TEST_F(PresetManagerTest, PresetFileIsTheTreesXmlWithHeaderCrLfAndTwoSpaceIndent
     EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n')) << "every line ends in CR LF";
     EXPECT_TRUE(text.contains("\r\n  <PARAM id=\"Attack 1\" value=\"0.0\"/>\r\n"));
     EXPECT_TRUE(text.contains("\r\n  <PARAM id=\"Cut\" value=\"0.0\"/>\r\n  <PARAM "
-                              "id=\"Quality\" value=\"1.0\"/>\r\n</op>"));
+                              "id=\"Quality\" value=\"1.0\"/>\r\n"));
+    EXPECT_TRUE(text.contains("\r\n  <PARAM id=\"Overlap\" value=\"0.0\"/>\r\n</op>"));
 
     // The root's attributes are wrapped once the line passes 60 columns.
     const auto rootLine = text.fromFirstOccurrenceOf("\r\n\r\n", false, false)

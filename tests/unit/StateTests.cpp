@@ -61,9 +61,9 @@ TEST(State, FreshInstanceSavesRootAttributesInOrderAndEveryParameterAtItsDefault
     for (int i = 0; i < xml->getNumAttributes(); ++i)
         EXPECT_EQ(xml->getAttributeValue(i), juce::String());
 
-    ASSERT_EQ(xml->getNumChildElements(), 52);
     const auto& parameters = processor.getParameters();
-    for (int i = 0; i < 52; ++i)
+    ASSERT_EQ(xml->getNumChildElements(), parameters.size());
+    for (int i = 0; i < parameters.size(); ++i)
     {
         const auto* child = xml->getChildElement(i);
         auto& p = dynamic_cast<juce::RangedAudioParameter&>(*parameters[i]);

@@ -91,6 +91,7 @@ juce::int64 play(AudioPluginAudioProcessor& processor, const TimedEvents& events
 
 TimedEvents singleNote(int note)
 {
-    return {{0, juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100))}};
+    // At full velocity: the hit as designed, whatever "Velocity" is set to.
+    return {{0, juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(127))}};
 }
 } // namespace BlockPlayer

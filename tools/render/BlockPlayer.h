@@ -21,6 +21,6 @@ using Sink = std::function<void(const float* const* channels, int numFrames)>;
 juce::int64 play(AudioPluginAudioProcessor& processor, const TimedEvents& events, int blockSize,
                  const Sink& sink);
 
-/** One note-on at sample 0: a single hit. */
+/** One note-on at sample 0, at full velocity: a single hit. */
 TimedEvents singleNote(int note);
 } // namespace BlockPlayer
