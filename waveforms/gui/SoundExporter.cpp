@@ -8,6 +8,13 @@ namespace
 constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
                                 juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting;
+
+/** The folder the last export was saved in, for every window of the session. */
+juce::File& lastExportFolder()
+{
+    static juce::File folder;
+    return folder;
+}
 } // namespace
 
 SoundExporter::SoundExporter(ExportContext& exportContext, std::optional<int> layerIndex)
@@ -26,9 +33,45 @@ juce::String SoundExporter::suggestedName() const
     return juce::File::createLegalFileName(name);
 }
 
+juce::String SoundExporter::dialogFileName() const
+{
+    auto name = suggestedName();
+    juce::StringArray samples;
+    for (int n = 0; n < 3; ++n)
+        if ((!layer || *layer == n) && context.sampleName != nullptr)
+            samples.add(juce::File::createFileWithoutCheckingPath(context.sampleName(n))
+                            .getFileNameWithoutExtension());
+    samples.removeEmptyStrings();
+    if (!samples.isEmpty())
+        name << " - " << samples.joinIntoString(" + ");
+    return juce::File::createLegalFileName(name);
+}
+
+SoundExporter::DialogRequest SoundExporter::dialogRequest() const
+{
+    const auto title =
+        layer ? "Export layer " + juce::String(*layer + 1) : juce::String("Export the hit");
+    auto folder = lastExportFolder();
+    if (!folder.isDirectory())
+    {
+        folder = context.exportsFolder;
+        folder.createDirectory(); // a dialog cannot start in a folder that does not exist
+    }
+    return {title, folder.getChildFile(dialogFileName() + ".wav")};
+}
+
 void SoundExporter::exportWithDialog()
 {
-    auto answer = [this](const juce::File& file) { exportTo(file); };
+    // Nothing to export is said before the user picks a file for it.
+    if (render().isSilent())
+        return;
+
+    auto answer = [this](const juce::File& file)
+    {
+        if (file != juce::File())
+            lastExportFolder() = file.getParentDirectory();
+        exportTo(file);
+    };
     if (askForFile != nullptr)
         askForFile(std::move(answer));
     else
@@ -39,10 +82,9 @@ void SoundExporter::launchSaveDialog(std::function<void(const juce::File&)> answ
 {
     // A new dialog replaces (and so closes) one still open from an earlier click; the answer
     // never arrives after this exporter is gone, since the dialog goes with it.
-    const auto suggestion = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                                .getChildFile(suggestedName() + ".wav");
-    exportChooser = std::make_unique<juce::FileChooser>("Select a folder to save the sample",
-                                                        suggestion, "*.wav", true, false, nullptr);
+    const auto request = dialogRequest();
+    exportChooser = std::make_unique<juce::FileChooser>(request.title, request.initialFile, "*.wav",
+                                                        true, false, nullptr);
     exportChooser->launchAsync(saveDialogFlags,
                                [answer = std::move(answer)](const juce::FileChooser& chooser)
                                { answer(chooser.getResult()); });
