@@ -31,7 +31,8 @@ struct ExporterFixture : SampledProcessor
     juce::StringArray errors;
     ExportContext context{renderTarget(), [] { return juce::String("Deep Kick"); },
                           folder / "Exports",
-                          [this](const juce::String& message) { errors.add(message); }};
+                          [this](const juce::String& message) { errors.add(message); },
+                          [](int) { return juce::String(); }};
 };
 } // namespace
 

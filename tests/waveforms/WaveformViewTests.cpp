@@ -100,6 +100,32 @@ std::vector<float> heardHit(SampledProcessor& e)
     return {heard.getReadPointer(0), heard.getReadPointer(0) + heard.getNumSamples()};
 }
 
+using Settings = std::vector<std::pair<juce::String, float>>;
+
+/** The hit's first channel as a processor of its own plays it for the host the first time,
+    with these samples and settings: no earlier hit has left its filters' states, no gain
+    glides from an earlier value. */
+std::vector<float> heardFresh(const std::vector<std::vector<float>>& samples,
+                              const Settings& settings)
+{
+    SampledProcessor twin;
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        if (!samples[n].empty())
+            twin.load(static_cast<int>(n), samples[n]);
+    for (const auto& [id, value] : settings)
+        twin.set(id, value);
+    return heardHit(twin);
+}
+
+/** The index after the last sample louder than -60 dB. */
+std::size_t audibleLength(const std::vector<float>& sound)
+{
+    std::size_t length = sound.size();
+    while (length > 0 && std::abs(sound[length - 1]) < 1.0e-3f)
+        --length;
+    return length;
+}
+
 /** The largest difference between two sounds over the shorter's length, and the longer's
     largest magnitude beyond it. */
 float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
@@ -152,14 +178,20 @@ float correlation(const std::vector<float>& a, const std::vector<float>& b)
 
 TEST(WaveformViews, ALayerViewDrawsItsLayerAsItIsHeardInTheHit)
 {
-    // Each layer alone in the hit, played for the host, against what its view draws: its
-    // playback data (cut segment, direction, polarity) through its envelope, filter, gain and
-    // pitch.
-    OpenEditor e;
+    // Each layer alone in the hit, as a processor plays it for the host, against what its
+    // view draws: its playback data (cut segment, direction, polarity) through its envelope,
+    // filter, gain and pitch.
+    const std::vector<std::vector<float>> samples{
+        steadyTone(6000, 0.0005), steadyTone(15000, 0.0003), steadyTone(30000, 0.0001)};
+    EditorWithSamples e;
+    for (int n = 0; n < 3; ++n)
+        e.load(n, samples[static_cast<std::size_t>(n)]);
+    e.openEditor();
+
     struct Case
     {
         const char* what;
-        std::vector<std::pair<const char*, float>> settings;
+        Settings settings;
     };
     const Case cases[] = {
         {"as loaded", {}},
@@ -185,28 +217,30 @@ TEST(WaveformViews, ALayerViewDrawsItsLayerAsItIsHeardInTheHit)
         e.processor.sampleLayers.finishPendingWork();
         for (int layer = 0; layer < 3; ++layer)
         {
+            SCOPED_TRACE(testing::Message() << test.what << ", layer " << layer + 1);
             const auto& view = *e.views[static_cast<std::size_t>(layer)];
             EXPECT_EQ(view.getLayerIndex(), layer);
             const auto drawn = view.buildSound();
             EXPECT_EQ(pointsOf(view.buildPath()),
                       pointsOf(WaveformDrawing::layerPath(drawn, 228, 123)));
-            EXPECT_FALSE(view.buildPath().isEmpty()) << test.what << ", layer " << layer + 1;
+            EXPECT_FALSE(view.buildPath().isEmpty());
             EXPECT_EQ(drawn.size(), e.playbackChannel(layer).size())
                 << "the view spans the layer's data";
 
             // Heard: the hit with only this layer switched on.
+            auto settings = test.settings;
             for (int other = 0; other < 3; ++other)
-                e.set("Active " + juce::String(other + 1), other == layer ? 1.0f : 0.0f);
-            auto heard = heardHit(e);
+                if (other != layer)
+                    settings.emplace_back("Active " + juce::String(other + 1), 0.0f);
+            auto heard = heardFresh(samples, settings);
             heard.resize(drawn.size(), 0.0f);
-            EXPECT_LT(largestDifference(drawn, heard), 1.0e-5f)
-                << test.what << ", layer " << layer + 1;
-            for (int other = 0; other < 3; ++other)
-                e.set("Active " + juce::String(other + 1), 1.0f);
+            EXPECT_LT(largestDifference(drawn, heard), 1.0e-5f);
         }
         for (const auto& [id, value] : test.settings)
-            e.set(id, e.processor.parameters.getParameter(id)->convertFrom0to1(
-                          e.processor.parameters.getParameter(id)->getDefaultValue()));
+        {
+            auto* parameter = e.processor.parameters.getParameter(id);
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        }
     }
 }
 
@@ -251,7 +285,7 @@ TEST(WaveformViews, ALayersDrawingChangesWithEachOfItsKnobsAndDimsWhenItIsOff)
          7.68f,
          [length](auto&, auto& is)
          {
-             EXPECT_NEAR(static_cast<double>(soundingLength(is)),
+             EXPECT_NEAR(static_cast<double>(audibleLength(is)),
                          static_cast<double>(length) / std::pow(10.0, 0.025 * 7.68),
                          0.01 * static_cast<double>(length));
          }},
@@ -264,7 +298,7 @@ TEST(WaveformViews, ALayersDrawingChangesWithEachOfItsKnobsAndDimsWhenItIsOff)
         {{},
          "Pitch 4",
          12.0f,
-         [length](auto&, auto& is) { EXPECT_LT(soundingLength(is), length * 6 / 10); }},
+         [length](auto&, auto& is) { EXPECT_LT(audibleLength(is), length * 6 / 10); }},
     };
     for (const auto& c : cases)
     {
@@ -313,14 +347,17 @@ TEST(WaveformViews, ALayersDrawingChangesWithEachOfItsKnobsAndDimsWhenItIsOff)
 
 TEST(WaveformViews, TheHitViewDrawsWhatIsHeardAndMarksWhereItClips)
 {
+    // Normalised to a peak of 0.5 each.
+    const std::vector<std::vector<float>> samples{sineTone(20000, 0.003, 1.0f, 0.2f),
+                                                  sineTone(9000, 0.011, 1.0f, 1.0f)};
     EditorWithSamples e;
-    e.load(0, sineTone(20000, 0.003, 1.0f, 0.2f)); // normalised to a peak of 0.5
-    e.load(1, sineTone(9000, 0.011, 1.0f, 1.0f));
+    e.load(0, samples[0]);
+    e.load(1, samples[1]);
     e.openEditor();
 
     struct Case
     {
-        std::vector<std::pair<const char*, float>> settings;
+        Settings settings;
         bool clips;
     };
     // Two layers at their normalised peak of 0.5 could just reach full scale together: layer 2
@@ -338,7 +375,7 @@ TEST(WaveformViews, TheHitViewDrawsWhatIsHeardAndMarksWhereItClips)
           {"Phase Invert 4", 1.0f},
           {"Gain 2", -6.0f}},
          false},
-        {{{"Cut", 1.0f}, {"Reverse 4", 1.0f}, {"Gain 2", 10.0f}}, true},
+        {{{"Cut", 1.0f}, {"Reverse 4", 1.0f}, {"Gain 1", 12.0f}}, true},
     };
     for (const auto& c : cases)
     {
@@ -352,7 +389,7 @@ TEST(WaveformViews, TheHitViewDrawsWhatIsHeardAndMarksWhereItClips)
         e.processor.sampleLayers.finishPendingWork();
 
         const auto drawn = e.hitView->buildHit();
-        const auto heard = heardHit(e);
+        const auto heard = heardFresh(samples, c.settings);
         EXPECT_LT(largestDifference(drawn, heard), 1.0e-5f) << "drawn as heard";
         EXPECT_EQ(peakOf(drawn) > 1.0f, c.clips);
 
@@ -441,7 +478,12 @@ TEST(WaveformViews, ViewsWithNothingToDrawShowNothing)
 
 TEST(WaveformViews, TheHitViewFollowsTheActiveSwitchesAndTheCutMode)
 {
-    OpenEditor e;
+    const std::vector<std::vector<float>> samples{
+        steadyTone(6000, 0.0005), steadyTone(15000, 0.0003), steadyTone(30000, 0.0001)};
+    EditorWithSamples e;
+    for (int n = 0; n < 3; ++n)
+        e.load(n, samples[static_cast<std::size_t>(n)]);
+    e.openEditor();
     const auto layer1 = e.playbackChannel(0);
 
     // Parallel: the hit spans its longest active layer, and is drawn as heard.
@@ -449,12 +491,13 @@ TEST(WaveformViews, TheHitViewFollowsTheActiveSwitchesAndTheCutMode)
     const auto layer3 = e.playbackChannel(2);
     const auto hit = e.hitView->buildHit();
     ASSERT_EQ(hit.size(), layer3.size());
-    EXPECT_LT(largestDifference(hit, heardHit(e)), 1.0e-5f);
+    EXPECT_LT(largestDifference(hit, heardFresh(samples, {})), 1.0e-5f);
 
     const auto layerPath = pointsOf(e.views[0]->buildPath());
     EditorTest::click(e.screens[2]->activeButton); // "Active 3" off
     EXPECT_EQ(e.hitView->buildHit().size(), layer2.size());
-    EXPECT_LT(largestDifference(e.hitView->buildHit(), heardHit(e)), 1.0e-5f);
+    EXPECT_LT(largestDifference(e.hitView->buildHit(), heardFresh(samples, {{"Active 3", 0}})),
+              1.0e-5f);
     EXPECT_EQ(pointsOf(e.views[0]->buildPath()), layerPath); // another layer's switch
 
     // Cut mode with layers 1 and 3: layer 3's segment follows layer 1's directly.
@@ -465,14 +508,18 @@ TEST(WaveformViews, TheHitViewFollowsTheActiveSwitchesAndTheCutMode)
     const auto segments = e.playbackChannel(0).size() + e.playbackChannel(2).size();
     EXPECT_EQ(e.hitView->buildHit().size(), segments);
     EXPECT_NE(segments, layer1.size());
-    EXPECT_LT(largestDifference(e.hitView->buildHit(), heardHit(e)), 1.0e-5f);
+    auto heard = heardFresh(samples, {{"Active 2", 0}, {"Cut", 1}});
+    heard.resize(segments, 0.0f);
+    EXPECT_LT(largestDifference(e.hitView->buildHit(), heard), 1.0e-5f);
 }
 
 TEST(WaveformViews, TheHitViewsMirrorsFollowTheirSwitches)
 {
+    const std::vector<std::vector<float>> samples{steadyTone(12000, 0.002),
+                                                  steadyTone(12000, 0.0005)};
     EditorWithSamples e;
-    e.load(0, steadyTone(12000, 0.002));
-    e.load(1, steadyTone(12000, 0.0005));
+    e.load(0, samples[0]);
+    e.load(1, samples[1]);
     e.set("Active 3", 0);
     e.openEditor();
 
@@ -480,7 +527,9 @@ TEST(WaveformViews, TheHitViewsMirrorsFollowTheirSwitches)
     EditorTest::click(e.fourthScreen->reverseButton);
     const auto backwards = e.hitView->buildHit();
     EXPECT_NE(backwards, forwards);
-    EXPECT_LT(largestDifference(backwards, heardHit(e)), 1.0e-5f);
+    EXPECT_LT(
+        largestDifference(backwards, heardFresh(samples, {{"Active 3", 0}, {"Reverse 4", 1}})),
+        1.0e-5f);
     EditorTest::click(e.fourthScreen->reverseButton);
 
     const auto upright = pointsOf(e.hitView->buildPath());

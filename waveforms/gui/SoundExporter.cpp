@@ -62,15 +62,19 @@ SoundExporter::DialogRequest SoundExporter::dialogRequest() const
 
 void SoundExporter::exportWithDialog()
 {
-    // Nothing to export is said before the user picks a file for it.
-    if (render().isSilent())
+    // Rendered first, so that nothing to export is said before the user picks a file for it;
+    // the sound written is the one rendered at the click (rendering again would not give the
+    // same sound: the engine's filters carry their state from one render to the next).
+    auto sound = std::make_shared<RenderedSound>(render());
+    if (sound->isSilent())
         return;
 
-    auto answer = [this](const juce::File& file)
+    auto answer = [this, sound](const juce::File& file)
     {
-        if (file != juce::File())
-            lastExportFolder() = file.getParentDirectory();
-        exportTo(file);
+        if (file == juce::File())
+            return; // cancelled
+        lastExportFolder() = file.getParentDirectory();
+        write(*sound, file);
     };
     if (askForFile != nullptr)
         askForFile(std::move(answer));
@@ -98,7 +102,11 @@ bool SoundExporter::exportTo(const juce::File& file)
     const auto sound = render();
     if (sound.isSilent())
         return false;
+    return write(sound, file);
+}
 
+bool SoundExporter::write(const RenderedSound& sound, const juce::File& file)
+{
     const auto error = WavExport::write(sound, file);
     if (error.isNotEmpty())
     {

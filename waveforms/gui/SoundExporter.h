@@ -74,6 +74,7 @@ public:
 
 private:
     RenderedSound render();
+    bool write(const RenderedSound& sound, const juce::File& file);
     void report(const juce::String& message) const;
     void launchSaveDialog(std::function<void(const juce::File&)> answer);
 
