@@ -29,8 +29,8 @@ struct ThreeLayers
         for (int layer = 0; layer < 3; ++layer)
         {
             const auto file = folder / ("layer" + juce::String(layer) + ".wav");
-            writeSampleFile(file, {decayingTone(48000, 0.011), decayingTone(48000, 0.013)},
-                            48000.0, 24);
+            writeSampleFile(file, {decayingTone(48000, 0.011), decayingTone(48000, 0.013)}, 48000.0,
+                            24);
             processor.loadSample(layer, file, false);
         }
     }

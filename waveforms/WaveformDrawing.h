@@ -17,8 +17,8 @@ inline const juce::Colour colour{static_cast<juce::uint8>(2), static_cast<juce::
                                  static_cast<juce::uint8>(195)};
 
 /** A switched-off layer's colour: the same blue, dimmed. */
-inline const juce::Colour dimmedColour{static_cast<juce::uint8>(38), static_cast<juce::uint8>(58),
-                                       static_cast<juce::uint8>(84)};
+inline const juce::Colour dimmedColour{static_cast<juce::uint8>(48), static_cast<juce::uint8>(72),
+                                       static_cast<juce::uint8>(104)};
 
 /** The colour of the marks where the hit clips. */
 inline const juce::Colour clipColour{static_cast<juce::uint8>(235), static_cast<juce::uint8>(64),
