@@ -283,7 +283,7 @@ TEST(Export, TheSaveDialogIsTitledForItsSoundNamedAfterThePresetAndSamplesInTheL
         {e.views[1]->exporter, "Export layer 2", "Deep Kick layer 2 - layer 2 2.wav"},
         {e.views[2]->exporter, "Export layer 3", "Deep Kick layer 3.wav"}, // empty
     };
-    // Before any export of this session: in the exports folder, made when missing.
+    // Before any export since the program started: in the exports folder, made when missing.
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.title);

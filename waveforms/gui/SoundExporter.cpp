@@ -9,7 +9,7 @@ constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
                                 juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting;
 
-/** The folder the last export was saved in, for every window of the session. */
+/** The folder the last export was saved in, for every window while the host runs. */
 juce::File& lastExportFolder()
 {
     static juce::File folder;

@@ -38,7 +38,7 @@ public:
 
     /** What the save dialog shows: its title ("Export the hit", "Export layer 2") and the
         file it starts with, named after the preset and the samples, in the folder the last
-        export went to (in this session), else in the exports folder. */
+        export went to (since the host started), else in the exports folder. */
     struct DialogRequest
     {
         juce::String title;
