@@ -24,6 +24,7 @@ ADSRSliders::ADSRSliders(AudioPluginAudioProcessor& processor, int slot)
         labels[i].setText(labelTexts[i], juce::dontSendNotification);
         attachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
             processor.parameters, ParameterIds::slot(families[i], slot), knobs[i]);
+        KnobSetup::bubbleText(knobs[i], ParameterIds::slot(families[i], slot));
     }
 
     for (auto& knob : knobs)

@@ -20,6 +20,9 @@ inline const Box header{253, 19, 740, 25};
 inline const Box playingControls{840, 19, 153, 25}; // right of the mode switch
 inline const std::array<Box, 3> screens{
     {{125, 89, 225, 141}, {389, 89, 225, 141}, {650, 89, 225, 141}}};
+/** The line naming each layer's sample, right of the layer's title, ending with its screen. */
+inline const std::array<Box, 3> sampleNames{
+    {{195, 64, 156, 17}, {459, 64, 156, 17}, {720, 64, 156, 17}}};
 inline const std::array<Box, 3> waveformViews{
     {{123, 88, 228, 123}, {387, 88, 228, 123}, {648, 88, 228, 123}}};
 inline const std::array<Box, 4> adsrSliders{

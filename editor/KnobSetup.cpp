@@ -1,5 +1,7 @@
 #include "KnobSetup.h"
 
+#include "KnobText.h"
+
 namespace KnobSetup
 {
 void knob(juce::Slider& knob, juce::LookAndFeel& style)
@@ -8,6 +10,16 @@ void knob(juce::Slider& knob, juce::LookAndFeel& style)
     knob.setTextBoxStyle(juce::Slider::NoTextBox, false, 0, 0);
     knob.setLookAndFeel(&style);
     knob.setPopupDisplayEnabled(true, false, nullptr, 2000);
+}
+
+void bubbleText(juce::Slider& knob, const juce::String& parameterId)
+{
+    auto hostText = knob.textFromValueFunction; // the parameter's own text, from its attachment
+    knob.textFromValueFunction = [hostText = std::move(hostText), parameterId](double value)
+    {
+        return KnobText::bubble(parameterId, value,
+                                hostText != nullptr ? hostText(value) : juce::String(value));
+    };
 }
 
 void label(juce::Label& label, const juce::Font& font)

@@ -10,6 +10,11 @@ namespace KnobSetup
     default and double-click value come from its parameter attachment. */
 void knob(juce::Slider& knob, juce::LookAndFeel& style);
 
+/** Makes the knob's value bubble read as KnobText::bubble says for the parameter of that ID:
+    the parameter's text, with a unit where it has none. Call after the knob's attachment,
+    whose text it reads. */
+void bubbleText(juce::Slider& knob, const juce::String& parameterId);
+
 /** The knob labels' light grey, a step softer than white against the dark panels. */
 inline constexpr juce::uint32 labelColour = 0xffd2d6dc;
 

@@ -16,6 +16,7 @@ MasterSlider::MasterSlider(AudioPluginAudioProcessor& processor)
     addAndMakeVisible(knob);
     addAndMakeVisible(label);
     KnobSetup::knob(knob, knobStyle);
+    KnobSetup::bubbleText(knob, ParameterIds::masterGain);
     KnobSetup::label(label, labelFont);
 }
 

@@ -25,19 +25,21 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     , directoryFileViews{{DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()}}}
+    , sampleNames{{makeSampleName(0), makeSampleName(1), makeSampleName(2)}}
     , handle(EmbeddedArt::image(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
     , layerPlayback(p.sampleLayers)
+    , soundPreviews(layerPlayback, p.parameters, p.hostSampleRate)
     , exportContext(makeExportContext())
-    , waveformViews{{WaveformView{0, layerPlayback, screens[0].exportButton, exportContext},
-                     WaveformView{1, layerPlayback, screens[1].exportButton, exportContext},
-                     WaveformView{2, layerPlayback, screens[2].exportButton, exportContext}}}
-    , finalWaveformView(layerPlayback,
+    , waveformViews{{WaveformView{0, soundPreviews, screens[0].exportButton, exportContext},
+                     WaveformView{1, soundPreviews, screens[1].exportButton, exportContext},
+                     WaveformView{2, soundPreviews, screens[2].exportButton, exportContext}}}
+    , finalWaveformView(soundPreviews,
                         HitControls{{{&screens[0].activeButton, &screens[1].activeButton,
                                       &screens[2].activeButton}},
                                     fourthScreen.phaseInvertButton,
                                     fourthScreen.reverseButton,
                                     fourthScreen.exportButton},
-                        p.parameters, exportContext)
+                        exportContext)
     , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight)
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
@@ -84,6 +86,16 @@ PresetBarHost AudioPluginAudioProcessorEditor::makePresetBarHost()
             { directoryFileViews[static_cast<std::size_t>(layer)].restore(fileName); }};
 }
 
+LayerSampleName AudioPluginAudioProcessorEditor::makeSampleName(int layer)
+{
+    // Called while the members are being built: the browsers exist already.
+    return LayerSampleName(
+        directoryFileViews[static_cast<std::size_t>(layer)],
+        [this, layer] { return processorRef.getLoadedFile(layer); },
+        [this, layer] { return processorRef.getSelectedFileName(layer); },
+        processorRef.sampleLayers.getSampleRoot());
+}
+
 void AudioPluginAudioProcessorEditor::setUpModeButton()
 {
     // Multi on the left, cut on the right. The attachment comes before the action, so the
@@ -105,7 +117,16 @@ ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
                 [&p] { p.sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit); }},
             [&p] { return p.presetManager.getCurrentPreset(); },
             p.presetManager.getPresetDirectory().getChildFile("Exports"),
-            [this](const juce::String& message) { showExportError(message); }};
+            [this](const juce::String& message) { showExportError(message); },
+            [this](int layer)
+            {
+                // An export is named after the samples heard: switched-on layers only.
+                const auto active = ParameterIds::slot(ParameterIds::active, layer + 1);
+                const auto file = processorRef.getLoadedFile(layer);
+                return processorRef.parameters.getRawParameterValue(active)->load() != 0.0f
+                           ? file.getFileName()
+                           : juce::String();
+            }};
 }
 
 void AudioPluginAudioProcessorEditor::showExportError(const juce::String& message)
@@ -135,6 +156,8 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
         addAndMakeVisible(lock);
     for (auto& browser : directoryFileViews)
         addAndMakeVisible(browser);
+    for (auto& name : sampleNames)
+        addAndMakeVisible(name);
     for (auto& view : waveformViews)
         addAndMakeVisible(view);
     addAndMakeVisible(header);
@@ -156,8 +179,20 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
     // or lengths, a new rate), on whichever thread it happened, redraws the layer and the hit.
     processorRef.sampleLayers.onLayerHandedOff = [this](int layer)
     {
+        soundPreviews.layersChanged();
         waveformViews[static_cast<std::size_t>(layer)].repaint();
         finalWaveformView.repaint();
+    };
+
+    // A knob, a switch, a preset or the host's automation changed how a layer or the hit
+    // sounds: the views whose drawing changed draw again.
+    soundPreviews.onChange = [this](int changed)
+    {
+        for (std::size_t i = 0; i < waveformViews.size(); ++i)
+            if ((changed & (1 << i)) != 0)
+                waveformViews[i].repaint();
+        if ((changed & (1 << SoundPreviews::hitView)) != 0)
+            finalWaveformView.repaint();
     };
 
     // The cut-length knobs stay enabled until the mode first changes.
@@ -216,6 +251,9 @@ void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool auditio
         processorRef.engine.layers[static_cast<std::size_t>(layer)].requestRestart();
     if (error.isNotEmpty())
         browser.showNotice(error.replace("\"" + file.getFullPathName() + "\"", file.getFileName()));
+    else if (file != juce::File())
+        browser.clearNotice(); // an old failure no longer covers the list
+    sampleNames[static_cast<std::size_t>(layer)].update();
 }
 
 void AudioPluginAudioProcessorEditor::paint(juce::Graphics& g)
@@ -233,6 +271,8 @@ void AudioPluginAudioProcessorEditor::resized()
         folders[i].setBounds(EditorLayout::folders[i]);
     for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
         directoryFileViews[i].setBounds(EditorLayout::directoryFileViews[i]);
+    for (std::size_t i = 0; i < sampleNames.size(); ++i)
+        sampleNames[i].setBounds(EditorLayout::sampleNames[i]);
     spinButton.setBounds(EditorLayout::spinButton);
     // Laying a lock out applies its folder rule.
     for (std::size_t i = 0; i < lockButtons.size(); ++i)

@@ -17,6 +17,7 @@
 #include "../sample_library/gui/DirectoryFileView.h"
 #include "../sample_library/gui/FolderLock.h"
 #include "../sample_library/gui/Folders.h"
+#include "../sample_library/gui/LayerSampleName.h"
 #include "../sample_library/gui/LockButton.h"
 #include "../sample_library/gui/SampleSpin.h"
 #include "../sample_library/gui/SpinButton.h"
@@ -47,6 +48,7 @@ private:
     void connectSampleBrowsers();
 
     PresetBarHost makePresetBarHost();
+    LayerSampleName makeSampleName(int layer);
     void setUpModeButton();
 
     /** The mode switch's action, on every click and every change of "Cut" while the window is
@@ -78,8 +80,10 @@ private:
     SpinButton spinButton;
     std::array<LockButton, 2> lockButtons;
     std::array<DirectoryFileView, 3> directoryFileViews;
+    std::array<LayerSampleName, 3> sampleNames;
     Handle handle;
     SampleLayersPlayback layerPlayback;
+    SoundPreviews soundPreviews;
     ExportContext exportContext;
     std::array<WaveformView, 3> waveformViews;
     FinalWaveformView finalWaveformView;

@@ -7,6 +7,8 @@
 #include "../files/MessageText.h"
 #include "../files/RegularFile.h"
 
+#include <algorithm>
+
 const juce::String PresetManager::defaultPresetName{"Default"};
 const juce::String PresetManager::presetExtension{"preset"};
 
@@ -52,8 +54,21 @@ juce::StringArray PresetManager::getAllPresets() const
             names.add(name);
     }
 
+    sortByName(names);
     moveDefaultToFront(names);
     return names;
+}
+
+void PresetManager::sortByName(juce::StringArray& names)
+{
+    // Natural order ignoring case ("Kick 2" before "Kick 10", "alpha" before "Beta"); names
+    // that differ only in case keep one fixed order, so the list never shuffles.
+    std::sort(names.begin(), names.end(),
+              [](const juce::String& a, const juce::String& b)
+              {
+                  const int natural = a.compareNatural(b, false);
+                  return natural != 0 ? natural < 0 : a.compare(b) < 0;
+              });
 }
 
 void PresetManager::moveDefaultToFront(juce::StringArray& names)

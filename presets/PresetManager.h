@@ -28,9 +28,9 @@ public:
         creates it when it is missing. */
     PresetManager(juce::AudioProcessorValueTreeState& valueTreeState, juce::File presetDirectory);
 
-    /** The names of all presets in the folder, "Default" first, the rest in folder order. Only
-        regular files are listed, and only names that are safe (isSafePresetName), so that
-        every listed name can be loaded and deleted. */
+    /** The names of all presets in the folder, "Default" first, the rest sorted by name (see
+        sortByName). Only regular files are listed, and only names that are safe
+        (isSafePresetName), so that every listed name can be loaded and deleted. */
     juce::StringArray getAllPresets() const;
 
     /** Writes the tree to the preset file of that name, replacing any file of that name, and
@@ -88,6 +88,10 @@ public:
     /** The file of a preset name: the name and ".preset" in the preset folder. Only
         meaningful for a safe name. */
     juce::File getPresetFile(const juce::String& name) const;
+
+    /** Sorts names as a user reads a list: ignoring case, numbers in natural order ("Kick 2"
+        before "Kick 10"). */
+    static void sortByName(juce::StringArray& names);
 
     /** Moves the first "Default" to the front, keeping the order of the other names. */
     static void moveDefaultToFront(juce::StringArray& names);

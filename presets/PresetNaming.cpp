@@ -7,7 +7,7 @@ juce::String nameToSave(const juce::String& typed, const juce::String& chosen)
     if (typed.trim().isNotEmpty())
         return typed;
     if (chosen.trim().isEmpty())
-        return unnamedPreset;
+        return {};
     return chosen;
 }
 } // namespace PresetNaming

@@ -5,11 +5,8 @@
 /** How the save window's two fields make the name a preset is saved under. */
 namespace PresetNaming
 {
-/** The name given when neither field holds one. */
-inline const juce::String unnamedPreset{"Unnamed preset"};
-
 /** The typed name, exactly as typed (blanks around it kept), unless it is empty or blanks
-    only; then the name chosen in the list as it shows, unless that is empty or blanks only;
-    then "Unnamed preset". */
+    only; then the preset chosen in the list to replace, as it shows, unless that is empty or
+    blanks only; then no name at all (empty): the user is asked for one. */
 juce::String nameToSave(const juce::String& typed, const juce::String& chosen);
 } // namespace PresetNaming

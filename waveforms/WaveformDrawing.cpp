@@ -90,4 +90,33 @@ juce::Path hitPath(const Samples& hit, bool invert, int width, int height)
     closeAlongCentre(path, w, h);
     return path;
 }
+juce::RectangleList<int> clipMarks(const Samples& hit, int width, int height)
+{
+    juce::RectangleList<int> marks;
+    const auto n = hit.size();
+    if (n == 0 || width <= 0)
+        return marks;
+
+    for (int column = 0; column < width; ++column)
+    {
+        // The samples drawn in this column: from k * W / n >= column up to the next column.
+        const auto first = static_cast<std::size_t>(
+            std::ceil(static_cast<double>(column) * static_cast<double>(n) / width));
+        const auto end =
+            std::min(n, static_cast<std::size_t>(std::ceil(static_cast<double>(column + 1) *
+                                                           static_cast<double>(n) / width)));
+        bool above = false, below = false;
+        for (auto k = first; k < end; ++k)
+        {
+            above = above || hit[k] > 1.0f;
+            below = below || hit[k] < -1.0f;
+        }
+        if (above)
+            marks.addWithoutMerging({column, 0, 1, clipMarkHeight});
+        if (below)
+            marks.addWithoutMerging({column, height - clipMarkHeight, 1, clipMarkHeight});
+    }
+    marks.consolidate();
+    return marks;
+}
 } // namespace WaveformDrawing

@@ -16,6 +16,17 @@ using Samples = std::vector<float>;
 inline const juce::Colour colour{static_cast<juce::uint8>(2), static_cast<juce::uint8>(92),
                                  static_cast<juce::uint8>(195)};
 
+/** A switched-off layer's colour: the same blue, dimmed. */
+inline const juce::Colour dimmedColour{static_cast<juce::uint8>(48), static_cast<juce::uint8>(72),
+                                       static_cast<juce::uint8>(104)};
+
+/** The colour of the marks where the hit clips. */
+inline const juce::Colour clipColour{static_cast<juce::uint8>(235), static_cast<juce::uint8>(64),
+                                     static_cast<juce::uint8>(52)};
+
+/** How tall a clip mark is, in pixels. */
+inline constexpr int clipMarkHeight = 4;
+
 /** A layer's waveform: point i (1 to 2W - 1) lies at x = i / 2 and shows the single sample at
     that position; +0.5 (a layer's normalised peak) reaches the top edge and -0.5 the bottom.
     Empty data give an empty path. */
@@ -40,4 +51,9 @@ Samples combinedHit(const std::array<Samples, 3>& layerChannels, const HitLayout
     samples, and by at least one sample when the hit holds fewer than two samples per column.
     An empty hit gives an empty path. */
 juce::Path hitPath(const Samples& hit, bool invert, int width, int height);
+/** Where the hit exceeds full scale, at the scale of hitPath: for each pixel column holding a
+    sample above +1, a mark along the top edge; below -1, one along the bottom edge. Every
+    sample counts, not only the ones the shape is drawn through. Neighbouring columns share a
+    mark. */
+juce::RectangleList<int> clipMarks(const Samples& hit, int width, int height);
 } // namespace WaveformDrawing

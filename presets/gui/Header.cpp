@@ -127,31 +127,40 @@ void Header::choosePreset()
 
 // --- Saving -------------------------------------------------------------------------------
 
-void Header::askForName()
+void Header::askForName(const juce::String& message)
 {
     if (!canOpenDialog())
         return;
 
-    auto window =
-        std::make_unique<Gui::PresetWindow>(presets.getAllPresets(), getParentComponent(), style);
+    // The list offers to replace only the preset the bar shows; with none shown, none.
+    const int shownIndex = presetList.getSelectedItemIndex();
+    const auto shown = shownIndex >= 0 ? presetList.getItemText(shownIndex) : juce::String();
+    auto window = std::make_unique<Gui::PresetWindow>(presets.getAllPresets(), shown,
+                                                      getParentComponent(), style, message);
     juce::Component::SafePointer<Gui::PresetWindow> asked(window.get());
     showWindow(std::move(window),
                [this, asked](int result)
                {
                    if (result == Gui::PresetWindow::saveResult && asked != nullptr)
-                       save(asked->getTypedName(), asked->getChosenName());
+                       chooseSaveName(asked->getTypedName(), asked->getChosenName());
                });
 
     if (auto* field = asked->getTextEditor(Gui::PresetWindow::nameField); field->isShowing())
         field->grabKeyboardFocus();
 }
 
-void Header::save(const juce::String& typed, const juce::String& chosen)
+void Header::chooseSaveName(const juce::String& typed, const juce::String& chosen)
 {
     const auto name = PresetNaming::nameToSave(typed, chosen);
+    if (name.isEmpty())
+    {
+        // Nothing typed and nothing chosen: nothing is saved under a made-up name.
+        askForName(PresetMessages::askForName);
+        return;
+    }
     if (presets.isDefaultPreset(name))
     {
-        showBox(PresetMessages::cannotOverwriteDefault(this));
+        showBox(PresetMessages::cannotOverwriteDefault(getParentComponent()));
         return;
     }
     if (!PresetManager::isSafePresetName(name))
@@ -160,6 +169,22 @@ void Header::save(const juce::String& typed, const juce::String& chosen)
         return;
     }
 
+    // A preset is never replaced without a question.
+    if (presets.getPresetFile(name).exists())
+    {
+        showBox(PresetMessages::confirmReplace(name, getParentComponent(), style),
+                [this, name](int result)
+                {
+                    if (result == PresetMessages::ok)
+                        save(name);
+                });
+        return;
+    }
+    save(name);
+}
+
+void Header::save(const juce::String& name)
+{
     for (std::size_t n = 0; n < PresetManager::selectedFileProperties.size(); ++n)
         parameters.state.setProperty(PresetManager::selectedFileProperties[n],
                                      host.layerFileName(static_cast<int>(n)), nullptr);

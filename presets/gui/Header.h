@@ -14,12 +14,13 @@
 
     Choosing a preset in the list (or stepping to it) loads it with its samples and points the
     layers' browsers at them. Save asks for a name in the save window and saves the preset
-    under it, then loads it again; delete asks before deleting the current preset (the one
-    last loaded or saved, which is not always the one the list shows). "Default" is never
-    overwritten or deleted. Every window and message box opens without a nested message loop:
-    the click returns at once and the flow goes on when the box closes. Failures (a name that
-    cannot be a file name, a preset that cannot be written, read or deleted) are told in a
-    message box.
+    under it, then loads it again; an existing preset is replaced only after a question, and a
+    Save with no name typed and no preset chosen asks again for a name. Delete asks before
+    deleting the current preset (the one last loaded or saved, which is not always the one the
+    list shows). "Default" is never overwritten or deleted. Every window and message box opens
+    without a nested message loop: the click returns at once and the flow goes on when the box
+    closes. Failures (a name that cannot be a file name, a preset that cannot be written, read
+    or deleted) are told in a message box.
 
     The mode switch is its owner's (the editor binds it to "Cut" and sets its action); the bar
     only shows it in its place. Message thread. */
@@ -63,8 +64,12 @@ private:
     void step(int direction);
     void choosePreset();
 
-    void askForName();
-    void save(const juce::String& typed, const juce::String& chosen);
+    /** Opens the save window; message: why it asks again (empty the first time). */
+    void askForName(const juce::String& message = {});
+    /** The name the window's answer saves under: refused, asked again, or asked about before
+        it replaces a preset. */
+    void chooseSaveName(const juce::String& typed, const juce::String& chosen);
+    void save(const juce::String& name);
     void askToDelete();
     void remove(const juce::String& name);
 

@@ -19,7 +19,7 @@ std::unique_ptr<juce::AlertWindow> build(const Box& box)
     if (box.background)
         window->setColour(juce::AlertWindow::backgroundColourId, *box.background);
     for (const auto& button : box.buttons)
-        window->addButton(button.text, button.result);
+        window->addButton(button.text, button.result, button.shortcut);
     return window;
 }
 

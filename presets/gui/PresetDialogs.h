@@ -19,6 +19,7 @@ struct Box
     {
         juce::String text;
         int result;
+        juce::KeyPress shortcut{}; // a key that presses the button; none by default
     };
 
     juce::String title;

@@ -4,6 +4,9 @@
 
 namespace PresetMessages
 {
+const juce::String askForName{
+    "Please type a name for the new preset, or choose the preset to replace."};
+
 namespace
 {
 const juce::Colour deleteBackground{10, 10, 10};
@@ -35,14 +38,29 @@ juce::String forbiddenCharacters()
 }
 } // namespace
 
-Box cannotOverwriteDefault(juce::Component* bar)
+Box cannotOverwriteDefault(juce::Component* window)
 {
     Box box;
-    box.title = "Cannot overwrite Default Preset";
-    box.message = "Default Preset cannot be overwritten";
+    box.title = "Save Preset";
+    box.message = quoted(PresetManager::defaultPresetName) +
+                  " is kept for the plug-in's own settings. Please choose another name.";
     box.icon = juce::MessageBoxIconType::WarningIcon;
-    box.associatedComponent = bar;
-    box.buttons = {{"Ok", ok}};
+    box.associatedComponent = window;
+    box.buttons = {{"OK", ok}};
+    return box;
+}
+
+Box confirmReplace(const juce::String& name, juce::Component* window, juce::LookAndFeel& style)
+{
+    Box box;
+    box.title = "Replace " + quoted(name) + "?";
+    box.message = "A preset named " + quoted(name) +
+                  " exists already. Replacing it with the current sound cannot be undone.";
+    box.associatedComponent = window;
+    box.lookAndFeel = &style;
+    box.background = deleteBackground;
+    box.buttons = {{"Replace", ok, juce::KeyPress(juce::KeyPress::returnKey)},
+                   {"Cancel", cancel, juce::KeyPress(juce::KeyPress::escapeKey)}};
     return box;
 }
 

@@ -13,8 +13,15 @@ using Box = PresetDialogs::Box;
 inline constexpr int ok = 1;
 inline constexpr int cancel = 0;
 
-/** Saving under "Default" is refused; centred over the bar, in the bar's look. */
-Box cannotOverwriteDefault(juce::Component* bar);
+/** Saving under "Default" is refused, saying why; centred over the window, in its look. */
+Box cannotOverwriteDefault(juce::Component* window);
+
+/** Asked before a save replaces an existing preset: "Replace" (ok) or "Cancel". Return
+    replaces, Escape keeps the preset. */
+Box confirmReplace(const juce::String& name, juce::Component* window, juce::LookAndFeel& style);
+
+/** What the save window says when it opens again after a Save without a name. */
+extern const juce::String askForName;
 
 /** Deleting "Default" is refused; centred over the window, in the bar's style. */
 Box cannotDeleteDefault(juce::Component* window, juce::LookAndFeel& style);

@@ -7,9 +7,10 @@ namespace
 const juce::Colour background{10, 10, 10};
 }
 
-PresetWindow::PresetWindow(const juce::StringArray& presetNames, juce::Component* centredOver,
-                           juce::LookAndFeel& style)
-    : juce::AlertWindow("Save Preset", {}, juce::MessageBoxIconType::NoIcon, centredOver)
+PresetWindow::PresetWindow(const juce::StringArray& presetNames, const juce::String& chosenName,
+                           juce::Component* centredOver, juce::LookAndFeel& style,
+                           const juce::String& message)
+    : juce::AlertWindow("Save Preset", message, juce::MessageBoxIconType::NoIcon, centredOver)
 {
     // The look first, so that the content below is laid out in it.
     setLookAndFeel(&style);
@@ -19,10 +20,17 @@ PresetWindow::PresetWindow(const juce::StringArray& presetNames, juce::Component
     addTextEditor(nameField, {}, {}, false);
     addTextBlock("Alternatively choose an already existing preset to overwrite");
     addComboBox(choiceBox, presetNames, {});
-    getComboBoxComponent(choiceBox)->setJustificationType(juce::Justification::centred);
+    auto* choice = getComboBoxComponent(choiceBox);
+    choice->setJustificationType(juce::Justification::centred);
+    choice->setTextWhenNothingSelected(nothingChosenText);
+    choice->setTextWhenNoChoicesAvailable(nothingChosenText);
+    // The framework chooses the first item; only the preset the bar shows is chosen here, so
+    // that Save never picks a preset the user did not see.
+    choice->setSelectedItemIndex(presetNames.indexOf(chosenName), juce::dontSendNotification);
 
-    addButton("Save", saveResult);
-    addButton("Cancel", cancelResult);
+    // Return in the name field saves (the field passes it on to the window); Escape cancels.
+    addButton("Save", saveResult, juce::KeyPress(juce::KeyPress::returnKey));
+    addButton("Cancel", cancelResult, juce::KeyPress(juce::KeyPress::escapeKey));
 }
 
 PresetWindow::~PresetWindow()
@@ -37,6 +45,7 @@ juce::String PresetWindow::getTypedName() const
 
 juce::String PresetWindow::getChosenName() const
 {
-    return getComboBoxComponent(choiceBox)->getText();
+    const auto* choice = getComboBoxComponent(choiceBox);
+    return choice->getSelectedItemIndex() >= 0 ? choice->getText() : juce::String();
 }
 } // namespace Gui

@@ -42,8 +42,17 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     addChildComponent(notice);
 
     folderList.onSelect = [this](int) { showSelectedFolder(); };
-    folderList.onUserChoice = [this] { cancelRestore(); };
-    fileList.onUserChoice = [this] { cancelRestore(); };
+    // A choice of the user's ends the restore, and takes an old notice off the lists.
+    folderList.onUserChoice = [this]
+    {
+        cancelRestore();
+        clearNotice();
+    };
+    fileList.onUserChoice = [this]
+    {
+        cancelRestore();
+        clearNotice();
+    };
     folderList.onContentsChanged = [this]
     {
         restoreStep();
@@ -238,6 +247,12 @@ void DirectoryFileView::showNotice(const juce::String& text)
                                     if (self != nullptr && self->noticeGeneration == generation)
                                         self->notice.setVisible(false);
                                 });
+}
+
+void DirectoryFileView::clearNotice()
+{
+    ++noticeGeneration; // a pending time-out no longer applies
+    notice.setVisible(false);
 }
 
 juce::String DirectoryFileView::getNotice() const

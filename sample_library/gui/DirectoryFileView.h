@@ -61,9 +61,12 @@ public:
         none is selected) and asks for it to be heard: onSelect(1). */
     void nudge();
 
-    /** Shows a short message over the lists for a few seconds (a failed copy or load). */
+    /** Shows a short message over the lists for a few seconds (a failed copy or load), until
+        the user clicks in the lists or clearNotice is called. */
     void showNotice(const juce::String& text);
     juce::String getNotice() const;
+    /** Takes the notice away (a later load that worked, a click in the lists). */
+    void clearNotice();
 
     /** What the browser says over its lists while the sample root holds nothing (once its
         scan has ended): where to put samples. Empty otherwise. */

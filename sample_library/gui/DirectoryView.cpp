@@ -31,6 +31,12 @@ DirectoryView::DirectoryView(juce::TimeSliceThread& scanThread, Entries shownEnt
 
     contents.addChangeListener(this);
     startTimer(watchIntervalMs);
+
+    showMenu = [this](juce::PopupMenu menu, const juce::File&)
+    {
+        menu.showMenuAsync(
+            juce::PopupMenu::Options().withTargetComponent(&listBox).withMousePosition());
+    };
 }
 
 DirectoryView::~DirectoryView()
@@ -284,9 +290,30 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
     g.drawText(text, 5, 0, width, height, juce::Justification::centredLeft, true);
 }
 
-void DirectoryView::listBoxItemClicked(int, const juce::MouseEvent&)
+void DirectoryView::listBoxItemClicked(int row, const juce::MouseEvent& event)
 {
+    // A right click opens the entry's menu; it never chooses (nor loads) the entry.
+    if (event.mods.isPopupMenu())
+    {
+        if (const auto entry = getFile(row); entry != juce::File() && showMenu != nullptr)
+            showMenu(entryMenu(entry), entry);
+        return;
+    }
     chosenByUser();
+}
+
+bool DirectoryView::isMenuClick()
+{
+    return juce::ModifierKeys::currentModifiers.isPopupMenu();
+}
+
+juce::PopupMenu DirectoryView::entryMenu(const juce::File& entry)
+{
+    juce::PopupMenu menu;
+    menu.addItem("Copy Path",
+                 [entry] { juce::SystemClipboard::copyTextToClipboard(entry.getFullPathName()); });
+    menu.addItem("Show in File Manager", [entry] { entry.revealToUser(); });
+    return menu;
 }
 
 void DirectoryView::chosenByUser()
@@ -311,6 +338,18 @@ void DirectoryView::selectedRowsChanged(int)
 {
     if (quiet)
         return;
+
+    // The list box selects a row under a right click: the selection goes back to its entry
+    // before anyone hears of it, and the click opens the row's menu instead.
+    if (!selectingFromCode && isMenuClick())
+    {
+        const juce::ScopedValueSetter<bool> silently(quiet, true);
+        if (const int row = findRow(selectedEntry); row >= 0)
+            listBox.selectRow(row, true);
+        else
+            listBox.deselectAllRows();
+        return;
+    }
 
     wantedEntry = juce::File();
     selectedEntry = getFile(listBox.getSelectedRow());

@@ -20,7 +20,8 @@
     - onSelect(0) then onChange() for any other change of the selection (keyboard, code);
     - onUserChoice() when a click or a key press of the user chose a row (before onSelect);
     - onContentsChanged() after the rows changed (scan progress, end of a scan).
-    Selections made "quietly" call none of them. */
+    Selections made "quietly" call none of them. A right click (or any pop-up menu click)
+    selects nothing and calls none of them: it opens the entry's menu. */
 class DirectoryView : public juce::Component,
                       private juce::ListBoxModel,
                       private juce::ChangeListener,
@@ -83,6 +84,14 @@ public:
     /** Selects a row (-1: none) without any callback. */
     void selectRowQuietly(int row);
 
+    /** The menu of an entry, for a right click on its row: "Copy Path" and "Show in File
+        Manager". */
+    static juce::PopupMenu entryMenu(const juce::File& entry);
+
+    /** Shows the menu of a right-clicked entry at the mouse; a test sees here what would be
+        shown. */
+    std::function<void(juce::PopupMenu menu, const juce::File& entry)> showMenu;
+
     std::function<void(int audition)> onSelect;
     std::function<void()> onChange;
     std::function<void()> onUserChoice;
@@ -116,6 +125,8 @@ private:
     void followSelectedEntry();
     void startScan();
     void notifySelection(int audition);
+    /** True while the mouse button pressed is the one that opens menus. */
+    static bool isMenuClick();
     /** A click or the return key on a row: the user wants to hear it. */
     void chosenByUser();
 

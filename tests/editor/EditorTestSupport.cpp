@@ -28,16 +28,35 @@ void click(juce::Button& target)
     button.mouseUp(mouseEvent(button, centre, {}));
 }
 
-void clickRow(juce::ListBox& list, int row)
+juce::Component& rowComponent(juce::ListBox& list, int row)
 {
     // The row's own component is whatever lies under the middle of the row.
     const auto position = list.getRowPosition(row, true);
-    auto* rowComponent = list.getComponentAt(position.getCentre());
-    if (rowComponent == nullptr || rowComponent == &list || position.getBottom() > list.getHeight())
+    auto* component = list.getComponentAt(position.getCentre());
+    if (component == nullptr || component == &list || position.getBottom() > list.getHeight())
         throw std::runtime_error("row " + std::to_string(row) + " is not shown");
-    const auto centre = rowComponent->getLocalBounds().getCentre().toFloat();
-    rowComponent->mouseDown(mouseEvent(*rowComponent, centre, leftButton));
-    rowComponent->mouseUp(mouseEvent(*rowComponent, centre, {}));
+    return *component;
+}
+
+void clickRow(juce::ListBox& list, int row)
+{
+    auto& component = rowComponent(list, row);
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    component.mouseDown(mouseEvent(component, centre, leftButton));
+    component.mouseUp(mouseEvent(component, centre, {}));
+}
+
+void rightClickRow(juce::ListBox& list, int row)
+{
+    auto& component = rowComponent(list, row);
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
+    const auto before = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = rightButton;
+    component.mouseDown(mouseEvent(component, centre, rightButton));
+    // A release reports the button that was held.
+    component.mouseUp(mouseEvent(component, centre, rightButton));
+    juce::ModifierKeys::currentModifiers = before;
 }
 
 void pressKey(juce::Component& component, int keyCode)

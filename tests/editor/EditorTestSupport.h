@@ -105,6 +105,10 @@ void click(juce::Button& button);
     the list box must be laid out and the row visible. */
 void clickRow(juce::ListBox& list, int row);
 
+/** A right click on a row of a list box, through the row's own mouse handling, with the
+    right button held as the system reports it while the click lasts. */
+void rightClickRow(juce::ListBox& list, int row);
+
 /** A key press on a component, as the keyboard makes it. */
 void pressKey(juce::Component& component, int keyCode);
 

@@ -262,3 +262,51 @@ TEST_F(CutLengths, TheModeSwitchEnablesBothKnobsAndLabelsTogether)
     panel.setCutLengthsEnabled(true);
     EXPECT_TRUE(panel.reverbLabel.isEnabled());
 }
+
+TEST(KnobPanels, BubblesShowTheParametersTextsWithTheirUnitsAndHostTextsStayAsTheyWere)
+{
+    AudioPluginAudioProcessor processor;
+    ADSRSliders layer(processor, 1);
+    ADSRSliders combined(processor, 4);
+    MasterSlider master(processor);
+
+    struct Case
+    {
+        juce::Slider& knob;
+        const char* id;
+        double value;
+        const char* bubble;
+        const char* host; // what the host shows, unchanged
+    };
+    const Case cases[] = {
+        {layer.getKnob(ADSRSliders::sustain), "Sustain 1", 0.6, "60%", "0.6000000"},
+        {layer.getKnob(ADSRSliders::sustain), "Sustain 1", 1.0, "100%", "1.0000000"},
+        {combined.getKnob(ADSRSliders::sustain), "Sustain 4", 0.0, "0%", "0.0000000"},
+        {layer.getKnob(ADSRSliders::pitch), "Pitch 1", 7.68, "+7.68 st", "7.68"},
+        {layer.getKnob(ADSRSliders::pitch), "Pitch 1", -3.0, "-3.00 st", "-3.00"},
+        {layer.getKnob(ADSRSliders::pitch), "Pitch 1", 0.0, "0.00 st", "0.00"},
+        {combined.getKnob(ADSRSliders::pitch), "Pitch 4", 12.0, "+12.00 st", "12.00"},
+        // Filter: 10 Hz x 2000^(2v - 1) high-pass above the middle, 10 Hz x 2000^(2v) low-pass
+        // below it.
+        {layer.getKnob(ADSRSliders::filter), "Filter 1", 0.82, "HP 1.30 kHz", "0.82"},
+        {layer.getKnob(ADSRSliders::filter), "Filter 1", 0.5, "Off", "0.50"},
+        {layer.getKnob(ADSRSliders::filter), "Filter 1", 0.3, "LP 956 Hz", "0.30"},
+        {layer.getKnob(ADSRSliders::filter), "Filter 1", 0.49, "LP 17.2 kHz", "0.49"},
+        {combined.getKnob(ADSRSliders::filter), "Filter 4", 0.6, "HP 46 Hz", "0.60"},
+        {layer.getKnob(ADSRSliders::gain), "Gain 1", -15.4, "-15.4dB", "-15.4dB"},
+        {layer.getKnob(ADSRSliders::attack), "Attack 1", 0.5, "30.6ms", "30.6ms"},
+        {layer.getKnob(ADSRSliders::release), "Release 1", 1.0, "1000.0ms", "1000.0ms"},
+        {master.knob, "Master Gain", 6.0, "+2.4dB", "6.00"},
+        {master.knob, "Master Gain", 5.0, "0.0dB", "5.00"},
+        {master.knob, "Master Gain", 0.0, "-12.0dB", "0.00"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.id << " at " << c.value);
+        // The bubble shows the knob's text of its value while it is dragged.
+        EXPECT_EQ(c.knob.getTextFromValue(c.value), c.bubble);
+        auto* parameter = processor.parameters.getParameter(c.id);
+        EXPECT_EQ(parameter->getText(parameter->convertTo0to1(static_cast<float>(c.value)), 0),
+                  c.host);
+    }
+}

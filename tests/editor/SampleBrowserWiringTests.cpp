@@ -3,6 +3,7 @@
 // remembers, how a restored project is shown without being loaded again, and the locks.
 
 #include "EditorTestSupport.h"
+#include "editor/EditorLayout.h"
 #include "processor/DataLocations.h"
 #include "tests/support/HitPeak.h"
 #include "tests/support/JucePrinters.h"
@@ -310,4 +311,122 @@ TEST_F(Window, AFileThatCannotBeLoadedIsReportedAndTheLayerKeepsItsSample)
     EXPECT_TRUE(browser(0).getNotice().startsWith("Broken.wav ")) << browser(0).getNotice();
     EXPECT_EQ(remembered(0),
               std::make_pair(juce::String("K1.wav"), root.getChildFile("Kicks/K1.wav")));
+}
+
+namespace
+{
+/** What the line by each layer's screen says, layer by layer. */
+juce::StringArray sampleNameLines(Editor& editor)
+{
+    juce::StringArray lines;
+    for (auto* line : childrenOfType<LayerSampleName>(editor))
+    {
+        line->update();
+        lines.add(line->getShown().text);
+    }
+    return lines;
+}
+} // namespace
+
+TEST_F(Window, EveryLayerNamesTheSampleItPlaysWithItsFolderWhereItsBrowserShowsAnother)
+{
+    // Locks on (their default), samples from three folders: the locked browsers show layer 1's
+    // folder, and each line names the layer's own sample and folder.
+    const auto state = stateNaming({"K2.wav", "S1.wav", "T1.wav"});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    peakOfNextBlocks(1);
+    open();
+    ASSERT_EQ(shownFolder(2), root.getChildFile("Kicks"));
+    EXPECT_EQ(sampleNameLines(*editor), juce::StringArray({"K2", "Snares / S1", "Toms / T1"}));
+    const auto lines = childrenOfType<LayerSampleName>(*editor);
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(lines[i]->getBounds(), EditorLayout::sampleNames[i]);
+        EXPECT_FALSE(lines[i]->getShown().missing);
+    }
+
+    // A click in layer 2's browser: its line follows at once.
+    openFolder(0, "Snares");
+    clickFile(1, "S2.wav");
+    EXPECT_EQ(sampleNameLines(*editor), juce::StringArray({"Kicks / K2", "S2", "Toms / T1"}));
+
+    // Unlocked and pointed elsewhere, the browser shows another folder: the line says which.
+    click(lock(1).button);
+    openFolder(1, "Toms");
+    EXPECT_EQ(sampleNameLines(*editor)[1], "Snares / S2");
+}
+
+TEST_F(Window, AMissingSampleIsNamedByItsLayerUntilItIsThere)
+{
+    // A project whose layer 3 sample is gone, and an empty layer 2.
+    const auto state = stateNaming({"K1.wav", "", "Kick 12.wav"});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    open();
+    EXPECT_EQ(sampleNameLines(*editor),
+              juce::StringArray({"K1", "No sample", "Kick 12.wav is missing"}));
+    EXPECT_TRUE(childrenOfType<LayerSampleName>(*editor)[2]->getShown().missing);
+
+    // It appears in the folder its browser shows: the browser finds and loads it, and the line
+    // names it.
+    sample("Kicks/Kick 12.wav");
+    EXPECT_TRUE(pumpUntil([&] { return processor.getLoadedFile(2).existsAsFile(); }, 5000));
+    EXPECT_EQ(sampleNameLines(*editor)[2], "Kick 12");
+}
+
+TEST_F(Window, ABrowsersErrorGoesAtTheNextLoadOrClick)
+{
+    root.getChildFile("Kicks/Broken.wav").replaceWithText("not a sound");
+    open();
+    clickFile(0, "Broken.wav");
+    ASSERT_TRUE(browser(0).getNotice().startsWith("Broken.wav ")) << browser(0).getNotice();
+
+    // The next file that loads takes it away (here by the nudge, as a spin would).
+    browser(0).nudge();
+    EXPECT_EQ(browser(0).getNotice(), "");
+    EXPECT_EQ(remembered(0).first, "K1.wav");
+
+    // A click in the lists does too, even one that loads nothing new.
+    clickFile(0, "Broken.wav");
+    ASSERT_NE(browser(0).getNotice(), "");
+    openFolder(0, "Snares");
+    EXPECT_EQ(browser(0).getNotice(), "");
+}
+
+TEST_F(Window, ARightClickOnASampleOpensItsMenuAndNeverLoads)
+{
+    open();
+    clickFile(0, "K1.wav");
+    const auto heldBefore = processor.getLoadedFile(0);
+    auto& files = browser(0).fileList;
+
+    juce::StringArray shownItems;
+    juce::File menuFile;
+    files.showMenu = [&](juce::PopupMenu menu, const juce::File& entry)
+    {
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            shownItems.add(it.getItem().text);
+        menuFile = entry;
+    };
+    int selections = 0;
+    const auto onSelect = files.onSelect;
+    files.onSelect = [&](int audition)
+    {
+        ++selections;
+        onSelect(audition);
+    };
+
+    // On another file, and on the selected one.
+    for (const auto* name : {"K2.wav", "K1.wav"})
+    {
+        SCOPED_TRACE(name);
+        shownItems.clear();
+        rightClickRow(files.listBox, files.findRow(juce::String(name)));
+        pump();
+        EXPECT_EQ(shownItems, juce::StringArray({"Copy Path", "Show in File Manager"}));
+        EXPECT_EQ(menuFile, root.getChildFile("Kicks").getChildFile(name));
+        EXPECT_EQ(selections, 0) << "nothing chosen";
+        EXPECT_EQ(processor.getLoadedFile(0), heldBefore) << "nothing loaded";
+        EXPECT_EQ(selectedFile(0), root.getChildFile("Kicks/K1.wav"));
+    }
 }

@@ -95,6 +95,27 @@ TEST_F(PresetBar, PreviousAndNextStepWithWrapAroundAndLoadThePresetSteppedTo)
     }
 }
 
+TEST_F(PresetBar, ThePresetsAreListedAndSteppedThroughSortedByName)
+{
+    for (const auto* name : {"Second", "zeta", "Kick 10", "Alpha", "My Kick 1", "Kick 2"})
+        writePreset(name);
+    open();
+    const juce::StringArray sorted{"Alpha", "Kick 2", "Kick 10", "My Kick 1", "Second", "zeta"};
+    EXPECT_EQ(items(), sorted);
+
+    // Next from no preset takes them in that order, and wraps around to the first.
+    for (int step = 0; step <= sorted.size(); ++step)
+    {
+        clickBar(bar().nextButton);
+        EXPECT_EQ(processor.presetManager.getCurrentPreset(), sorted[step % sorted.size()]);
+    }
+    // A preset saved later takes its place in the order.
+    writePreset("Kick 3");
+    editor.reset();
+    open();
+    EXPECT_EQ(items().indexOf("Kick 3"), 2);
+}
+
 TEST_F(PresetBar, WithNoPresetsTheStepButtonsDoNothing)
 {
     open();

@@ -46,7 +46,8 @@ TEST_F(PresetWindows, TheSaveWindowOpensWithoutBlockingTheClickAndHasItsTextsAnd
     EXPECT_EQ(choice->getNumItems(), 2);
     EXPECT_EQ(choice->getItemText(0), "Default");
     EXPECT_EQ(choice->getItemId(0), 1);
-    EXPECT_EQ(choice->getText(), "Default") << "the first preset is chosen";
+    EXPECT_EQ(choice->getSelectedItemIndex(), -1) << "with no preset shown, none is chosen";
+    EXPECT_EQ(window->getChosenName(), "");
     EXPECT_EQ(choice->getJustificationType().getFlags(), juce::Justification::centred);
 
     // Its texts, top to bottom.
@@ -72,14 +73,18 @@ TEST_F(PresetWindows, TheNameSavedFollowsTheRules)
     struct Case
     {
         const char* typed;
-        int chosen; // -1: the first preset, as the window opens
+        int chosen; // -1: none, as the window opens with no preset shown
         const char* saved;
+        bool replaces; // asked first, and answered "Replace"
     };
-    // Listed presets (after "Default"): Snare.
+    // Listed presets: Default, Snare.
     const Case cases[] = {
-        {"Kick", -1, "Kick"}, {"  Kick  ", -1, "  Kick  "}, // blanks around a typed name are kept
-        {"   ", 1, "Snare"}, // blanks only: the preset chosen in the list
-        {"", 1, "Snare"},     {"default", -1, "default"}, // only "Default" itself is protected
+        {"Kick", -1, "Kick", false},
+        {"  Kick  ", -1, "  Kick  ", false}, // blanks around a typed name are kept
+        {"   ", 1, "Snare", true},           // blanks only: the preset chosen in the list
+        {"", 1, "Snare", true},
+        {"Snare", -1, "Snare", true},      // typed or chosen, a preset is replaced the same
+        {"default", -1, "default", false}, // only "Default" itself is protected
     };
     for (const auto& c : cases)
     {
@@ -92,8 +97,18 @@ TEST_F(PresetWindows, TheNameSavedFollowsTheRules)
         setParameter(processor, "Gain 1", -4.0f);
 
         saveAs(c.typed, c.chosen);
+        if (c.replaces)
+        {
+            auto* question = openDialog();
+            ASSERT_NE(question, nullptr) << "a preset is never replaced without a question";
+            EXPECT_EQ(question->getName(), "Replace \"" + juce::String(c.saved) + "\"?");
+            EXPECT_TRUE(std::isnan(valueInPreset(c.saved, "Gain 1")) ||
+                        valueInPreset(c.saved, "Gain 1") != -4.0)
+                << "nothing written before the answer";
+            press(*question, "Replace");
+        }
         EXPECT_EQ(openDialog(), nullptr) << "no message";
-        EXPECT_EQ(valueInPreset(c.saved, "Gain 1"), -4.0) << "written (or overwritten)";
+        EXPECT_EQ(valueInPreset(c.saved, "Gain 1"), -4.0) << "written (or replaced)";
 
         // The list is rebuilt with the saved name chosen, and that preset is loaded again.
         pump();
@@ -104,11 +119,104 @@ TEST_F(PresetWindows, TheNameSavedFollowsTheRules)
     }
 }
 
-TEST_F(PresetWindows, WithNoPresetsAnEmptyNameSavesAnUnnamedPresetWithTheLayersSamples)
+TEST_F(PresetWindows, ReplacingAPresetIsAskedFirstReturnReplacesAndEscapeKeepsIt)
+{
+    writePreset("Second", {}, {{"Gain 1", -6.0f}});
+    writePreset("Alpha");
+    open();
+    list().setSelectedItemIndex(items().indexOf("Second"), juce::sendNotificationSync);
+    setParameter(processor, "Gain 1", 3.0f); // the sound now differs from the preset's
+
+    // The preset shown is the one offered for replacing; an empty Save asks about it.
+    for (const bool withReturn : {false, true})
+    {
+        SCOPED_TRACE(withReturn ? "Return" : "Escape");
+        clickBar(bar().saveButton);
+        auto* window = dynamic_cast<Gui::PresetWindow*>(openDialog());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->getChosenName(), "Second");
+        EXPECT_EQ(window->getTypedName(), "") << "the name field starts empty";
+        press(*window, "Save");
+
+        auto* question = openDialog();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(describe(*question),
+                  "Replace \"Second\"?. A preset named \"Second\" exists already. Replacing it "
+                  "with the current sound cannot be undone.");
+        EXPECT_EQ(buttonTexts(*question), juce::StringArray({"Replace", "Cancel"}));
+        EXPECT_EQ(valueInPreset("Second", "Gain 1"), -6.0) << "nothing written yet";
+        if (withReturn)
+        {
+            juce::Component& box = *question;
+            EXPECT_TRUE(box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+            finishClosing(*question);
+        }
+        else
+        {
+            escape(*question);
+        }
+        pump();
+        EXPECT_EQ(openDialog(), nullptr);
+        EXPECT_EQ(valueInPreset("Second", "Gain 1"), withReturn ? 3.0 : -6.0);
+    }
+}
+
+TEST_F(PresetWindows, ReturnInTheNameFieldSavesAndEscapeCancels)
+{
+    open();
+    for (const bool withReturn : {true, false})
+    {
+        SCOPED_TRACE(withReturn ? "Return" : "Escape");
+        clickBar(bar().saveButton);
+        auto* window = dynamic_cast<Gui::PresetWindow*>(openDialog());
+        ASSERT_NE(window, nullptr);
+        auto* field = window->getTextEditor("PresetName");
+        field->setText(withReturn ? "Kept" : "Dropped", false);
+
+        // The key goes to the field with the keyboard focus, which hands Return and Escape on
+        // to its window, as the system's key events do.
+        ASSERT_TRUE(field->hasKeyboardFocus(false)) << "the name field has the focus";
+        auto* peer = window->getPeer();
+        ASSERT_NE(peer, nullptr);
+        peer->handleKeyPress(
+            juce::KeyPress(withReturn ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+        finishClosing(*window);
+        pump();
+    }
+    EXPECT_TRUE(presetFile("Kept").existsAsFile());
+    EXPECT_FALSE(presetFile("Dropped").exists());
+    EXPECT_EQ(items(), juce::StringArray({"Kept"}));
+}
+
+TEST_F(PresetWindows, WithNoPresetChosenAnEmptySaveAsksForANameAndSavesNothing)
+{
+    writePreset("Kick", {}, {{"Gain 1", -6.0f}});
+    open();
+    ASSERT_EQ(list().getSelectedItemIndex(), -1) << "No preset selected";
+    setParameter(processor, "Gain 1", 3.0f);
+
+    saveAs("");
+    auto* again = dynamic_cast<Gui::PresetWindow*>(openDialog());
+    ASSERT_NE(again, nullptr) << "the save window asks again";
+    EXPECT_TRUE(describe(*again).contains("Please type a name")) << describe(*again);
+    EXPECT_EQ(again->getChosenName(), "");
+    EXPECT_EQ(valueInPreset("Kick", "Gain 1"), -6.0) << "the preset was not touched";
+    EXPECT_EQ(presetFolder.findChildFiles(juce::File::findFiles, false).size(), 1);
+    escape(*again);
+    EXPECT_EQ(openDialog(), nullptr);
+}
+
+TEST_F(PresetWindows, WithNoPresetsANameIsAskedForAndThePresetKeepsTheLayersSamples)
 {
     open();
     ASSERT_EQ(processor.loadSample(0, root.getChildFile("Kicks/K2.wav"), false), juce::String());
     settle();
+
+    // An empty Save asks again; the name typed then is saved.
+    saveAs("");
+    auto* again = dynamic_cast<Gui::PresetWindow*>(openDialog());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(items().size(), 0);
 
     int restores = 0;
     const auto editorsCallback = processor.sampleLayers.onFileRestored;
@@ -117,40 +225,49 @@ TEST_F(PresetWindows, WithNoPresetsAnEmptyNameSavesAnUnnamedPresetWithTheLayersS
         ++restores;
         editorsCallback(layer, file);
     };
-    saveAs("");
+    again->getTextEditor("PresetName")->setText("First kick", false);
+    press(*again, "Save");
     pump();
     processor.sampleLayers.onFileRestored = editorsCallback;
 
-    EXPECT_EQ(items(), juce::StringArray({"Unnamed preset"}));
-    EXPECT_EQ(list().getText(), "Unnamed preset");
+    EXPECT_EQ(items(), juce::StringArray({"First kick"}));
+    EXPECT_EQ(list().getText(), "First kick");
     EXPECT_EQ(restores, 1) << "the preset was loaded again, its sample found";
-    const auto saved = juce::XmlDocument::parse(presetFile("Unnamed preset"));
+    const auto saved = juce::XmlDocument::parse(presetFile("First kick"));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->getStringAttribute("selectedFile1"), "K2.wav");
     EXPECT_EQ(saved->getStringAttribute("selectedFile2"), "");
 }
 
-TEST_F(PresetWindows, DefaultIsNeverOverwrittenWhicheverWayTheWarningCloses)
+TEST_F(PresetWindows, DefaultIsNeverOverwrittenAndTheRefusalSaysWhyCentredOnTheWindow)
 {
     writePreset("Default");
     const auto original = presetFile("Default").loadFileAsString();
     open();
+    editor->addToDesktop(0);
+    editor->setVisible(true);
     setParameter(processor, "Gain 1", -4.0f);
 
-    // Chosen in the list (the first item) or typed; the warning closed with Ok or Escape.
+    // Chosen in the list (the first item) or typed; the warning closed with OK or Escape.
     for (const auto* typed : {"", "Default"})
         for (const bool withOk : {true, false})
         {
             SCOPED_TRACE(testing::Message() << "typed '" << typed << "', ok " << withOk);
-            saveAs(typed);
+            saveAs(typed, juce::String(typed).isEmpty() ? 0 : -1);
             auto* warning = openDialog();
             ASSERT_NE(warning, nullptr);
             EXPECT_EQ(describe(*warning),
-                      "Cannot overwrite Default Preset. Default Preset cannot be overwritten");
+                      "Save Preset. \"Default\" is kept for the plug-in's own settings. Please "
+                      "choose another name.");
             EXPECT_EQ(warning->getAlertType(), juce::MessageBoxIconType::WarningIcon);
-            EXPECT_EQ(buttonTexts(*warning), juce::StringArray({"Ok"}));
+            EXPECT_EQ(buttonTexts(*warning), juce::StringArray({"OK"}));
+            // Centred on the plug-in's window, and small enough to lie inside it.
+            const auto window = editor->getScreenBounds();
+            const auto box = warning->getScreenBounds();
+            EXPECT_LE(box.getCentre().getDistanceFrom(window.getCentre()), 2) << box.toString();
+            EXPECT_TRUE(window.contains(box)) << box.toString();
             if (withOk)
-                press(*warning, "Ok");
+                press(*warning, "OK");
             else
                 escape(*warning);
 

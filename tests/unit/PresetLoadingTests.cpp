@@ -103,7 +103,7 @@ TEST_F(PresetLoading, APresetThatCannotBeReadChangesNothing)
     }
 }
 
-TEST(PresetNaming, TheTypedNameWinsThenTheChosenOneThenUnnamed)
+TEST(PresetNaming, TheTypedNameWinsThenTheChosenOneThenNone)
 {
     struct Case
     {
@@ -116,8 +116,8 @@ TEST(PresetNaming, TheTypedNameWinsThenTheChosenOneThenUnnamed)
         {"\t \n", "Snare", "Snare"},
         {"", "Snare", "Snare"},
         {"", " Snare ", " Snare "}, // the chosen name as it shows
-        {"", "", "Unnamed preset"},
-        {" ", "  ", "Unnamed preset"},
+        {"", "", ""},               // no name: the user is asked for one, nothing is made up
+        {" ", "  ", ""},
         {"", "Default", "Default"}, // refused later by the bar
         {"default", "Snare", "default"},
     };

@@ -91,6 +91,18 @@ TEST_F(PresetManagerTest, ListsOnlyPresetFilesDirectlyInTheFolder)
     EXPECT_TRUE(manager.isDefaultPreset("Default"));
 }
 
+TEST_F(PresetManagerTest, PresetsAreListedByNameIgnoringCaseWithNumbersInNaturalOrder)
+{
+    // Written in an order the folder will not give back sorted; "Default" stays first.
+    for (const auto* name : {"Second", "zeta", "Kick 10", "Alpha", "My Kick 1", "Default", "kick 2",
+                             "Kick 2", "beta", "Kick 1"})
+        touch(juce::String(name) + ".preset");
+
+    EXPECT_EQ(manager.getAllPresets(),
+              juce::StringArray({"Default", "Alpha", "beta", "Kick 1", "Kick 2", "kick 2",
+                                 "Kick 10", "My Kick 1", "Second", "zeta"}));
+}
+
 TEST_F(PresetManagerTest, EveryListedNameCanBeLoadedAndDeleted)
 {
     // Names the safe-name rule refuses, and a pipe named like a preset, are not listed.

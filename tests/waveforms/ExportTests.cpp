@@ -31,7 +31,8 @@ struct ExporterFixture : SampledProcessor
     juce::StringArray errors;
     ExportContext context{renderTarget(), [] { return juce::String("Deep Kick"); },
                           folder / "Exports",
-                          [this](const juce::String& message) { errors.add(message); }};
+                          [this](const juce::String& message) { errors.add(message); },
+                          [](int) { return juce::String(); }};
 };
 } // namespace
 
@@ -226,5 +227,88 @@ TEST(Export, WithoutADisplayTheSystemsDragStartsNothingAndTheFileStays)
     EditorTest::drag(*e.hitView, {40.0f, 0.0f}); // the system's own drag: no window, no drag
     const auto exports = e.processor.presetManager.getPresetDirectory().getChildFile("Exports");
     EXPECT_TRUE(exports.getChildFile("Pellinax 1.wav").existsAsFile());
+    exports.deleteRecursively();
+}
+
+TEST(Export, NothingToExportIsSaidBeforeAFileIsAskedFor)
+{
+    ExporterFixture f;
+    f.load(0, steadyTone(9000, 0.02));
+    SoundExporter hit(f.context, std::nullopt);
+    SoundExporter emptyLayer(f.context, 1); // layer 2 holds no sample
+    int asked = 0;
+    for (auto* exporter : {&hit, &emptyLayer})
+        exporter->askForFile = [&asked](std::function<void(const juce::File&)> answer)
+        {
+            ++asked;
+            answer({});
+        };
+
+    // A layer without a sample, and the hit with the engine switched off.
+    emptyLayer.exportWithDialog();
+    f.set("Active 4", 0);
+    hit.exportWithDialog();
+    EXPECT_EQ(asked, 0) << "no file is asked for";
+    ASSERT_EQ(f.errors.size(), 2);
+    EXPECT_TRUE(f.errors[0].contains("Layer 2 is silent: there is nothing to export"))
+        << f.errors[0];
+    EXPECT_TRUE(f.errors[1].contains("nothing to export")) << f.errors[1];
+
+    // With something to export, the file is asked for.
+    f.set("Active 4", 1);
+    hit.exportWithDialog();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.errors.size(), 2);
+}
+
+TEST(Export, TheSaveDialogIsTitledForItsSoundNamedAfterThePresetAndSamplesInTheLastFolder)
+{
+    EditorWithSamples e;
+    e.load(0, steadyTone(9000, 0.02)); // "layer 1 1.wav"
+    e.load(1, steadyTone(5000, 0.01)); // "layer 2 2.wav"
+    e.processor.presetManager.setCurrentPreset("Deep Kick");
+    e.openEditor();
+    const auto exports = e.processor.presetManager.getPresetDirectory().getChildFile("Exports");
+    exports.deleteRecursively();
+
+    struct Case
+    {
+        SoundExporter& exporter;
+        const char* title;
+        const char* name;
+    };
+    const Case cases[] = {
+        {e.hitView->exporter, "Export the hit", "Deep Kick - layer 1 1 + layer 2 2.wav"},
+        {e.views[0]->exporter, "Export layer 1", "Deep Kick layer 1 - layer 1 1.wav"},
+        {e.views[1]->exporter, "Export layer 2", "Deep Kick layer 2 - layer 2 2.wav"},
+        {e.views[2]->exporter, "Export layer 3", "Deep Kick layer 3.wav"}, // empty
+    };
+    // Before any export since the program started: in the exports folder, made when missing.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        const auto request = c.exporter.dialogRequest();
+        EXPECT_EQ(request.title, c.title);
+        EXPECT_EQ(request.initialFile, exports.getChildFile(c.name));
+    }
+    EXPECT_TRUE(exports.isDirectory());
+
+    // A switched-off layer leaves the hit's name; without a preset the product names it.
+    e.set("Active 2", 0);
+    e.processor.presetManager.setCurrentPreset({});
+    EXPECT_EQ(e.hitView->exporter.dialogRequest().initialFile.getFileName(),
+              "Pellinax - layer 1 1.wav");
+    e.set("Active 2", 1);
+
+    // After an export, every dialog starts in the folder it went to.
+    const auto chosen = (e.folder / "Bounces").getChildFile("mine.wav");
+    chosen.getParentDirectory().createDirectory();
+    answerDialogWith(e.views[0]->exporter, chosen);
+    EditorTest::click(e.screens[0]->exportButton);
+    ASSERT_TRUE(chosen.existsAsFile());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.exporter.dialogRequest().initialFile.getParentDirectory(),
+                  chosen.getParentDirectory())
+            << c.title;
     exports.deleteRecursively();
 }

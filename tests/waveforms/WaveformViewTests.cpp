@@ -93,6 +93,70 @@ std::vector<float> levels(const float* samples, int frames)
     return result;
 }
 
+/** The hit's first channel as the processor plays it for the host. */
+std::vector<float> heardHit(SampledProcessor& e)
+{
+    const auto heard = e.hostRender();
+    return {heard.getReadPointer(0), heard.getReadPointer(0) + heard.getNumSamples()};
+}
+
+using Settings = std::vector<std::pair<juce::String, float>>;
+
+/** The hit's first channel as a processor of its own plays it for the host the first time,
+    with these samples and settings: no earlier hit has left its filters' states, no gain
+    glides from an earlier value. */
+std::vector<float> heardFresh(const std::vector<std::vector<float>>& samples,
+                              const Settings& settings)
+{
+    SampledProcessor twin;
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        if (!samples[n].empty())
+            twin.load(static_cast<int>(n), samples[n]);
+    for (const auto& [id, value] : settings)
+        twin.set(id, value);
+    return heardHit(twin);
+}
+
+/** The index after the last sample louder than -60 dB. */
+std::size_t audibleLength(const std::vector<float>& sound)
+{
+    std::size_t length = sound.size();
+    while (length > 0 && std::abs(sound[length - 1]) < 1.0e-3f)
+        --length;
+    return length;
+}
+
+/** The largest difference between two sounds over the shorter's length, and the longer's
+    largest magnitude beyond it. */
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    {
+        const float x = i < a.size() ? a[i] : 0.0f;
+        const float y = i < b.size() ? b[i] : 0.0f;
+        largest = std::max(largest, std::abs(x - y));
+    }
+    return largest;
+}
+
+float peakOf(const std::vector<float>& sound)
+{
+    float peak = 0.0f;
+    for (const float x : sound)
+        peak = std::max(peak, std::abs(x));
+    return peak;
+}
+
+/** The index after the last sample that is not exactly zero. */
+std::size_t soundingLength(const std::vector<float>& sound)
+{
+    std::size_t length = sound.size();
+    while (length > 0 && sound[length - 1] == 0.0f)
+        --length;
+    return length;
+}
+
 float correlation(const std::vector<float>& a, const std::vector<float>& b)
 {
     const auto n = std::min(a.size(), b.size());
@@ -112,13 +176,22 @@ float correlation(const std::vector<float>& a, const std::vector<float>& b)
 }
 } // namespace
 
-TEST(WaveformViews, ALayerViewDrawsExactlyWhatItsVoiceIsHanded)
+TEST(WaveformViews, ALayerViewDrawsItsLayerAsItIsHeardInTheHit)
 {
-    OpenEditor e;
+    // Each layer alone in the hit, as a processor plays it for the host, against what its
+    // view draws: its playback data (cut segment, direction, polarity) through its envelope,
+    // filter, gain and pitch.
+    const std::vector<std::vector<float>> samples{
+        steadyTone(6000, 0.0005), steadyTone(15000, 0.0003), steadyTone(30000, 0.0001)};
+    EditorWithSamples e;
+    for (int n = 0; n < 3; ++n)
+        e.load(n, samples[static_cast<std::size_t>(n)]);
+    e.openEditor();
+
     struct Case
     {
         const char* what;
-        std::vector<std::pair<const char*, float>> settings;
+        Settings settings;
     };
     const Case cases[] = {
         {"as loaded", {}},
@@ -126,6 +199,16 @@ TEST(WaveformViews, ALayerViewDrawsExactlyWhatItsVoiceIsHanded)
         {"phase inverted", {{"Phase Invert 1", 1}}},
         {"cut mode", {{"Cut", 1}, {"Compress", 3}, {"Reverb", 2}}},
         {"cut mode, reversed", {{"Cut", 1}, {"Reverse 3", 1}}},
+        {"shaped",
+         {{"Attack 1", 0.3f},
+          {"Sustain 2", 0.4f},
+          {"Decay 2", 0.5f},
+          {"Release 3", 0.6f},
+          {"Filter 1", 0.3f},
+          {"Filter 2", 0.8f},
+          {"Gain 3", -9.0f},
+          {"Pitch 2", 5.0f},
+          {"Pitch 4", -2.0f}}},
     };
     for (const auto& test : cases)
     {
@@ -134,15 +217,200 @@ TEST(WaveformViews, ALayerViewDrawsExactlyWhatItsVoiceIsHanded)
         e.processor.sampleLayers.finishPendingWork();
         for (int layer = 0; layer < 3; ++layer)
         {
+            SCOPED_TRACE(testing::Message() << test.what << ", layer " << layer + 1);
             const auto& view = *e.views[static_cast<std::size_t>(layer)];
             EXPECT_EQ(view.getLayerIndex(), layer);
+            const auto drawn = view.buildSound();
             EXPECT_EQ(pointsOf(view.buildPath()),
-                      pointsOf(WaveformDrawing::layerPath(e.playbackChannel(layer), 228, 123)))
-                << test.what << ", layer " << layer + 1;
-            EXPECT_FALSE(view.buildPath().isEmpty()) << test.what << ", layer " << layer + 1;
+                      pointsOf(WaveformDrawing::layerPath(drawn, 228, 123)));
+            EXPECT_FALSE(view.buildPath().isEmpty());
+            EXPECT_EQ(drawn.size(), e.playbackChannel(layer).size())
+                << "the view spans the layer's data";
+
+            // Heard: the hit with only this layer switched on.
+            auto settings = test.settings;
+            for (int other = 0; other < 3; ++other)
+                if (other != layer)
+                    settings.emplace_back("Active " + juce::String(other + 1), 0.0f);
+            auto heard = heardFresh(samples, settings);
+            heard.resize(drawn.size(), 0.0f);
+            EXPECT_LT(largestDifference(drawn, heard), 1.0e-5f);
         }
         for (const auto& [id, value] : test.settings)
-            e.set(id, 0);
+        {
+            auto* parameter = e.processor.parameters.getParameter(id);
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        }
+    }
+}
+
+TEST(WaveformViews, ALayersDrawingChangesWithEachOfItsKnobsAndDimsWhenItIsOff)
+{
+    EditorWithSamples e;
+    e.load(0, sineTone(20000, 0.003, 1.0f, 0.5f));
+    e.load(1, sineTone(9000, 0.01, 1.0f, 1.0f));
+    e.openEditor();
+    auto& view = *e.views[0];
+    const auto length = view.buildSound().size();
+
+    struct Case
+    {
+        std::vector<std::pair<const char*, float>> before; // set first, for both drawings
+        const char* knob;
+        float value;
+        std::function<void(const std::vector<float>& was, const std::vector<float>& is)> check;
+    };
+    const auto none = [](const std::vector<float>&, const std::vector<float>&) {};
+    const Case cases[] = {
+        {{},
+         "Attack 1",
+         0.5f,
+         [](auto& was, auto& is) { EXPECT_LT(std::abs(is[50]), std::abs(was[50]) + 1e-6f); }},
+        {{{"Sustain 1", 0.2f}}, "Decay 1", 0.5f, none},
+        {{},
+         "Sustain 1",
+         0.6f,
+         [](auto& was, auto& is) { EXPECT_NEAR(peakOf(is) / peakOf(was), 0.6f, 0.05f); }},
+        {{{"Sustain 1", 0.8f}}, "Release 1", 0.6f, none},
+        {{}, "Filter 1", 0.82f, none},
+        {{}, "Filter 1", 0.2f, none},
+        {{},
+         "Gain 1",
+         -15.4f,
+         [](auto& was, auto& is)
+         { EXPECT_NEAR(peakOf(is) / peakOf(was), std::pow(10.0f, -15.4f / 20.0f), 0.01f); }},
+        // A higher pitch ends the layer sooner: 10^(0.025 x 7.68) times faster.
+        {{},
+         "Pitch 1",
+         7.68f,
+         [length](auto&, auto& is)
+         {
+             EXPECT_NEAR(static_cast<double>(audibleLength(is)),
+                         static_cast<double>(length) / std::pow(10.0, 0.025 * 7.68),
+                         0.01 * static_cast<double>(length));
+         }},
+        // A lower one runs past the end of the view.
+        {{},
+         "Pitch 1",
+         -7.0f,
+         [length](auto&, auto& is) { EXPECT_EQ(soundingLength(is), length); }},
+        // The hit's pitch sets how fast every layer plays in it.
+        {{},
+         "Pitch 4",
+         12.0f,
+         [length](auto&, auto& is) { EXPECT_LT(audibleLength(is), length * 6 / 10); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.knob << " at " << c.value);
+        for (const auto& [id, value] : c.before)
+            e.set(id, value);
+        const auto was = view.buildSound();
+        const auto wasPath = pointsOf(view.buildPath());
+        e.set(c.knob, c.value);
+        const auto is = view.buildSound();
+        EXPECT_NE(is, was);
+        EXPECT_NE(pointsOf(view.buildPath()), wasPath) << "the drawing changes";
+        EXPECT_EQ(is.size(), length);
+        c.check(was, is);
+
+        // Other layers' knobs leave this drawing alone.
+        e.set("Gain 2", 6.0f);
+        EXPECT_EQ(view.buildSound(), is);
+        e.set("Gain 2", 0.0f);
+
+        for (const auto& id : {juce::String(c.knob)})
+        {
+            auto* parameter = e.processor.parameters.getParameter(id);
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        }
+        for (const auto& [id, value] : c.before)
+        {
+            auto* parameter = e.processor.parameters.getParameter(id);
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        }
+    }
+
+    // Switched off: drawn as it would sound, dimmed.
+    const auto on = view.buildSound();
+    EXPECT_EQ(view.shapeColour(), WaveformDrawing::colour);
+    EditorTest::click(e.screens[0]->activeButton);
+    EXPECT_EQ(view.buildSound(), on);
+    EXPECT_EQ(view.shapeColour(), WaveformDrawing::dimmedColour);
+    const auto shot = view.createComponentSnapshot(view.getLocalBounds(), false);
+    int dimmed = 0;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            dimmed += shot.getPixelAt(x, y) == WaveformDrawing::dimmedColour ? 1 : 0;
+    EXPECT_GT(dimmed, 100);
+}
+
+TEST(WaveformViews, TheHitViewDrawsWhatIsHeardAndMarksWhereItClips)
+{
+    // Normalised to a peak of 0.5 each.
+    const std::vector<std::vector<float>> samples{sineTone(20000, 0.003, 1.0f, 0.2f),
+                                                  sineTone(9000, 0.011, 1.0f, 1.0f)};
+    EditorWithSamples e;
+    e.load(0, samples[0]);
+    e.load(1, samples[1]);
+    e.openEditor();
+
+    struct Case
+    {
+        Settings settings;
+        bool clips;
+    };
+    // Two layers at their normalised peak of 0.5 could just reach full scale together: layer 2
+    // is turned down where nothing should clip.
+    const Case cases[] = {
+        {{{"Gain 2", -6.0f}}, false},
+        {{{"Gain 1", 12.0f}}, true},
+        {{{"Master Gain", 10.0f}}, true}, // +12 dB after the engine
+        {{{"Gain 4", 9.0f}, {"Gain 2", -24.0f}}, true},
+        {{{"Gain 1", 12.0f}, {"Master Gain", 0.0f}}, false},
+        {{{"Gain 1", 12.0f}, {"Active 1", 0.0f}}, false},
+        {{{"Attack 4", 0.4f},
+          {"Filter 4", 0.3f},
+          {"Pitch 4", 3.0f},
+          {"Phase Invert 4", 1.0f},
+          {"Gain 2", -6.0f}},
+         false},
+        {{{"Cut", 1.0f}, {"Reverse 4", 1.0f}, {"Gain 1", 12.0f}}, true},
+    };
+    for (const auto& c : cases)
+    {
+        juce::String what;
+        for (const auto& [id, value] : c.settings)
+        {
+            e.set(id, value);
+            what << id << " " << value << ", ";
+        }
+        SCOPED_TRACE(what);
+        e.processor.sampleLayers.finishPendingWork();
+
+        const auto drawn = e.hitView->buildHit();
+        const auto heard = heardFresh(samples, c.settings);
+        EXPECT_LT(largestDifference(drawn, heard), 1.0e-5f) << "drawn as heard";
+        EXPECT_EQ(peakOf(drawn) > 1.0f, c.clips);
+
+        const auto marks = e.hitView->buildClipMarks();
+        EXPECT_EQ(!marks.isEmpty(), c.clips);
+        for (const auto& mark : marks)
+            EXPECT_TRUE(mark.getY() == 0 || mark.getBottom() == 123) << mark.toString();
+        if (c.clips)
+        {
+            // The marks lie over the columns whose samples exceed full scale, in red.
+            const auto shot =
+                e.hitView->createComponentSnapshot(e.hitView->getLocalBounds(), false);
+            const auto first = marks.getRectangle(0);
+            EXPECT_EQ(shot.getPixelAt(first.getX(), first.getY() + 1), WaveformDrawing::clipColour);
+        }
+
+        for (const auto& [id, value] : c.settings)
+        {
+            auto* parameter = e.processor.parameters.getParameter(id);
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+        }
     }
 }
 
@@ -164,7 +432,10 @@ TEST(WaveformViews, TheViewsSitOverTheirPanelsAndPaintTheirShapeInTheirColourOnl
                 const auto pixel = shot.getPixelAt(x, y);
                 if (pixel.getAlpha() == 255)
                 {
-                    EXPECT_EQ(pixel, WaveformDrawing::colour);
+                    // The hit of three layers exceeds full scale at its start: marked red.
+                    EXPECT_TRUE(pixel == WaveformDrawing::colour ||
+                                pixel == WaveformDrawing::clipColour)
+                        << pixel.toDisplayString(true);
                     ++coloured;
                 }
                 clear += pixel.getAlpha() == 0 ? 1 : 0;
@@ -207,48 +478,58 @@ TEST(WaveformViews, ViewsWithNothingToDrawShowNothing)
 
 TEST(WaveformViews, TheHitViewFollowsTheActiveSwitchesAndTheCutMode)
 {
-    OpenEditor e;
+    const std::vector<std::vector<float>> samples{
+        steadyTone(6000, 0.0005), steadyTone(15000, 0.0003), steadyTone(30000, 0.0001)};
+    EditorWithSamples e;
+    for (int n = 0; n < 3; ++n)
+        e.load(n, samples[static_cast<std::size_t>(n)]);
+    e.openEditor();
     const auto layer1 = e.playbackChannel(0);
 
-    // Parallel: the hit is as long as its longest active layer; beyond a shorter one only the
-    // longer ones are drawn.
+    // Parallel: the hit spans its longest active layer, and is drawn as heard.
     const auto layer2 = e.playbackChannel(1);
     const auto layer3 = e.playbackChannel(2);
     const auto hit = e.hitView->buildHit();
     ASSERT_EQ(hit.size(), layer3.size());
-    EXPECT_FLOAT_EQ(hit[20000], layer3[20000]);
-    EXPECT_FLOAT_EQ(hit[10000], layer2[10000] + layer3[10000]);
+    EXPECT_LT(largestDifference(hit, heardFresh(samples, {})), 1.0e-5f);
 
     const auto layerPath = pointsOf(e.views[0]->buildPath());
     EditorTest::click(e.screens[2]->activeButton); // "Active 3" off
     EXPECT_EQ(e.hitView->buildHit().size(), layer2.size());
-    EXPECT_EQ(pointsOf(e.views[0]->buildPath()), layerPath); // a layer view ignores it
+    EXPECT_LT(largestDifference(e.hitView->buildHit(), heardFresh(samples, {{"Active 3", 0}})),
+              1.0e-5f);
+    EXPECT_EQ(pointsOf(e.views[0]->buildPath()), layerPath); // another layer's switch
 
     // Cut mode with layers 1 and 3: layer 3's segment follows layer 1's directly.
     EditorTest::click(e.screens[2]->activeButton);
     EditorTest::click(e.screens[1]->activeButton);
     e.set("Cut", 1);
     e.processor.sampleLayers.finishPendingWork();
-    auto segments = e.playbackChannel(0);
-    const auto third = e.playbackChannel(2);
-    segments.insert(segments.end(), third.begin(), third.end());
-    EXPECT_EQ(e.hitView->buildHit(), segments);
-    EXPECT_NE(segments.size(), layer1.size());
+    const auto segments = e.playbackChannel(0).size() + e.playbackChannel(2).size();
+    EXPECT_EQ(e.hitView->buildHit().size(), segments);
+    EXPECT_NE(segments, layer1.size());
+    auto heard = heardFresh(samples, {{"Active 2", 0}, {"Cut", 1}});
+    heard.resize(segments, 0.0f);
+    EXPECT_LT(largestDifference(e.hitView->buildHit(), heard), 1.0e-5f);
 }
 
 TEST(WaveformViews, TheHitViewsMirrorsFollowTheirSwitches)
 {
+    const std::vector<std::vector<float>> samples{steadyTone(12000, 0.002),
+                                                  steadyTone(12000, 0.0005)};
     EditorWithSamples e;
-    e.load(0, steadyTone(12000, 0.002));
-    e.load(1, steadyTone(12000, 0.0005)); // of one length: Reverse 4 mirrors the whole shape
+    e.load(0, samples[0]);
+    e.load(1, samples[1]);
     e.set("Active 3", 0);
     e.openEditor();
 
     const auto forwards = e.hitView->buildHit();
     EditorTest::click(e.fourthScreen->reverseButton);
-    auto backwards = e.hitView->buildHit();
-    std::reverse(backwards.begin(), backwards.end());
-    EXPECT_EQ(backwards, forwards);
+    const auto backwards = e.hitView->buildHit();
+    EXPECT_NE(backwards, forwards);
+    EXPECT_LT(
+        largestDifference(backwards, heardFresh(samples, {{"Active 3", 0}, {"Reverse 4", 1}})),
+        1.0e-5f);
     EditorTest::click(e.fourthScreen->reverseButton);
 
     const auto upright = pointsOf(e.hitView->buildPath());
@@ -329,7 +610,7 @@ TEST(WaveformViews, EveryChangeRepaintsTheViewsOnTheMessageThreadWherePrepareOrA
         {"Cut", automate("Cut", 1), {true, true, true}, true},
         {"Compress", automate("Compress", 2), {true, true, true}, true},
         {"Reverb", automate("Reverb", 3), {true, true, true}, true},
-        {"Active 2", automate("Active 2", 0), {false, false, false}, true},
+        {"Active 2", automate("Active 2", 0), {false, true, false}, true}, // dimmed
         {"Phase Invert 4", automate("Phase Invert 4", 1), {false, false, false}, true},
         {"Reverse 4", automate("Reverse 4", 1), {false, false, false}, true},
         {"Reverse 4 clicked",

@@ -53,9 +53,9 @@ int main(int argc, char** argv)
         processor.prepareToPlay(48000.0, 512);
         const std::pair<const char*, float> settings[] = {
             {"Lock 2", 0.0f},    {"Attack 1", 0.1f},    {"Decay 1", 0.45f},  {"Sustain 1", 0.6f},
-            {"Release 1", 0.3f}, {"Filter 1", 0.7f},    {"Pitch 1", -3.0f},  {"Gain 1", -2.0f},
+            {"Release 1", 0.3f}, {"Filter 1", 0.45f},   {"Pitch 1", -3.0f},  {"Gain 1", -2.0f},
             {"Decay 2", 0.3f},   {"Sustain 2", 0.2f},   {"Filter 2", 0.35f}, {"Pitch 2", 4.0f},
-            {"Gain 3", -6.0f},   {"Decay 3", 0.8f},     {"Filter 4", 0.8f},  {"Compress", 2.0f},
+            {"Gain 3", -6.0f},   {"Decay 3", 0.8f},     {"Filter 4", 0.55f}, {"Compress", 2.0f},
             {"Reverb", 2.0f},    {"Master Gain", 6.0f}, {"Reverse 2", 1.0f}};
         for (const auto& [id, value] : settings)
         {

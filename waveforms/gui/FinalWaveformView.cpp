@@ -1,13 +1,9 @@
 #include "FinalWaveformView.h"
 
-#include "../../processor/ParameterIds.h"
-
-FinalWaveformView::FinalWaveformView(LayerPlayback& layerPlayback, HitControls hitControls,
-                                     juce::AudioProcessorValueTreeState& parameters,
+FinalWaveformView::FinalWaveformView(SoundPreviews& soundPreviews, HitControls hitControls,
                                      ExportContext& exports)
-    : playback(layerPlayback)
+    : previews(soundPreviews)
     , controls(hitControls)
-    , cut(*parameters.getRawParameterValue(ParameterIds::cut))
     , exporter(exports, std::nullopt)
     , dragOut(*this, exporter)
 {
@@ -31,24 +27,21 @@ FinalWaveformView::~FinalWaveformView()
 
 WaveformDrawing::Samples FinalWaveformView::buildHit() const
 {
-    WaveformDrawing::HitLayout layout;
-    std::array<WaveformDrawing::Samples, 3> channels;
-    for (int n = 0; n < 3; ++n)
-    {
-        const auto index = static_cast<std::size_t>(n);
-        layout.active[index] = controls.layerActive[index]->getToggleState();
-        if (layout.active[index])
-            channels[index] = playback.firstChannel(n);
-    }
-    layout.cutMode = cut.load(std::memory_order_relaxed) != 0.0f;
-    layout.reverse = controls.reverse.getToggleState();
-    return WaveformDrawing::combinedHit(channels, layout);
+    previews.update();
+    return previews.hit();
 }
 
 juce::Path FinalWaveformView::buildPath() const
 {
-    return WaveformDrawing::hitPath(buildHit(), controls.phaseInvert.getToggleState(), getWidth(),
-                                    getHeight());
+    // The render has applied "Phase Invert 4" already.
+    previews.update();
+    return WaveformDrawing::hitPath(previews.hit(), false, getWidth(), getHeight());
+}
+
+juce::RectangleList<int> FinalWaveformView::buildClipMarks() const
+{
+    previews.update();
+    return WaveformDrawing::clipMarks(previews.hit(), getWidth(), getHeight());
 }
 
 void FinalWaveformView::paint(juce::Graphics& g)
@@ -58,6 +51,8 @@ void FinalWaveformView::paint(juce::Graphics& g)
         return;
     g.setColour(WaveformDrawing::colour);
     g.fillPath(path);
+    g.setColour(WaveformDrawing::clipColour);
+    g.fillRectList(buildClipMarks());
 }
 
 void FinalWaveformView::mouseDown(const juce::MouseEvent&)

@@ -8,6 +8,13 @@ namespace
 constexpr int saveDialogFlags = juce::FileBrowserComponent::saveMode |
                                 juce::FileBrowserComponent::canSelectFiles |
                                 juce::FileBrowserComponent::warnAboutOverwriting;
+
+/** The folder the last export was saved in, for every window while the host runs. */
+juce::File& lastExportFolder()
+{
+    static juce::File folder;
+    return folder;
+}
 } // namespace
 
 SoundExporter::SoundExporter(ExportContext& exportContext, std::optional<int> layerIndex)
@@ -26,9 +33,49 @@ juce::String SoundExporter::suggestedName() const
     return juce::File::createLegalFileName(name);
 }
 
+juce::String SoundExporter::dialogFileName() const
+{
+    auto name = suggestedName();
+    juce::StringArray samples;
+    for (int n = 0; n < 3; ++n)
+        if ((!layer || *layer == n) && context.sampleName != nullptr)
+            samples.add(juce::File::createFileWithoutCheckingPath(context.sampleName(n))
+                            .getFileNameWithoutExtension());
+    samples.removeEmptyStrings();
+    if (!samples.isEmpty())
+        name << " - " << samples.joinIntoString(" + ");
+    return juce::File::createLegalFileName(name);
+}
+
+SoundExporter::DialogRequest SoundExporter::dialogRequest() const
+{
+    const auto title =
+        layer ? "Export layer " + juce::String(*layer + 1) : juce::String("Export the hit");
+    auto folder = lastExportFolder();
+    if (!folder.isDirectory())
+    {
+        folder = context.exportsFolder;
+        folder.createDirectory(); // a dialog cannot start in a folder that does not exist
+    }
+    return {title, folder.getChildFile(dialogFileName() + ".wav")};
+}
+
 void SoundExporter::exportWithDialog()
 {
-    auto answer = [this](const juce::File& file) { exportTo(file); };
+    // Rendered first, so that nothing to export is said before the user picks a file for it;
+    // the sound written is the one rendered at the click (rendering again would not give the
+    // same sound: the engine's filters carry their state from one render to the next).
+    auto sound = std::make_shared<RenderedSound>(render());
+    if (sound->isSilent())
+        return;
+
+    auto answer = [this, sound](const juce::File& file)
+    {
+        if (file == juce::File())
+            return; // cancelled
+        lastExportFolder() = file.getParentDirectory();
+        write(*sound, file);
+    };
     if (askForFile != nullptr)
         askForFile(std::move(answer));
     else
@@ -39,10 +86,9 @@ void SoundExporter::launchSaveDialog(std::function<void(const juce::File&)> answ
 {
     // A new dialog replaces (and so closes) one still open from an earlier click; the answer
     // never arrives after this exporter is gone, since the dialog goes with it.
-    const auto suggestion = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                                .getChildFile(suggestedName() + ".wav");
-    exportChooser = std::make_unique<juce::FileChooser>("Select a folder to save the sample",
-                                                        suggestion, "*.wav", true, false, nullptr);
+    const auto request = dialogRequest();
+    exportChooser = std::make_unique<juce::FileChooser>(request.title, request.initialFile, "*.wav",
+                                                        true, false, nullptr);
     exportChooser->launchAsync(saveDialogFlags,
                                [answer = std::move(answer)](const juce::FileChooser& chooser)
                                { answer(chooser.getResult()); });
@@ -56,7 +102,11 @@ bool SoundExporter::exportTo(const juce::File& file)
     const auto sound = render();
     if (sound.isSilent())
         return false;
+    return write(sound, file);
+}
 
+bool SoundExporter::write(const RenderedSound& sound, const juce::File& file)
+{
     const auto error = WavExport::write(sound, file);
     if (error.isNotEmpty())
     {

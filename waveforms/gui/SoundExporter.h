@@ -17,6 +17,9 @@ struct ExportContext
     std::function<juce::String()> presetName;
     juce::File exportsFolder;
     std::function<void(const juce::String& message)> onError;
+    /** The sample file name (with extension) that layer 0, 1 or 2 adds to an export's name:
+        empty for a layer that is empty or switched off. */
+    std::function<juce::String(int layer)> sampleName;
 };
 
 /** The export of one sound, the whole hit or one layer, as a 16-bit stereo WAV file at the
@@ -28,9 +31,25 @@ public:
     /** layer: 0 to 2 for a layer, none for the whole hit. */
     SoundExporter(ExportContext& context, std::optional<int> layer);
 
-    /** The export button's action: asks for a file in the save dialog and, once the user has
-        chosen one, renders the sound and writes it there. */
+    /** The export button's action: says at once when there is nothing to export; else asks
+        for a file in the save dialog and, once the user has chosen one, renders the sound and
+        writes it there. */
     void exportWithDialog();
+
+    /** What the save dialog shows: its title ("Export the hit", "Export layer 2") and the
+        file it starts with, named after the preset and the samples, in the folder the last
+        export went to (since the host started), else in the exports folder. */
+    struct DialogRequest
+    {
+        juce::String title;
+        juce::File initialFile;
+    };
+    DialogRequest dialogRequest() const;
+
+    /** The file name an export is suggested as, without extension: the preset's name (or
+        "Pellinax"), "layer n" for a layer, and the names of the samples heard, e.g.
+        "Deep Kick - K1 + S1" or "Deep Kick layer 2 - S1". */
+    juce::String dialogFileName() const;
 
     /** Renders the sound and writes it to the file, replacing it only once the new file is
         complete. No file (the dialog was cancelled) writes nothing. Returns true when the
@@ -55,6 +74,7 @@ public:
 
 private:
     RenderedSound render();
+    bool write(const RenderedSound& sound, const juce::File& file);
     void report(const juce::String& message) const;
     void launchSaveDialog(std::function<void(const juce::File&)> answer);
 

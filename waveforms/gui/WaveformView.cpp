@@ -2,10 +2,10 @@
 
 #include "../WaveformDrawing.h"
 
-WaveformView::WaveformView(int layer, LayerPlayback& layerPlayback, juce::Button& layerExportButton,
+WaveformView::WaveformView(int layer, SoundPreviews& soundPreviews, juce::Button& layerExportButton,
                            ExportContext& exports)
     : layerIndex(layer)
-    , playback(layerPlayback)
+    , previews(soundPreviews)
     , exportButton(layerExportButton)
     , exporter(exports, layer)
     , dragOut(*this, exporter)
@@ -20,13 +20,27 @@ WaveformView::~WaveformView()
 
 void WaveformView::resendAndRepaint()
 {
-    playback.resend(layerIndex);
+    previews.playback.resend(layerIndex);
+    previews.layersChanged();
     repaint();
+}
+
+SoundPreviews::Samples WaveformView::buildSound() const
+{
+    previews.update();
+    return previews.layer(layerIndex);
 }
 
 juce::Path WaveformView::buildPath() const
 {
-    return WaveformDrawing::layerPath(playback.firstChannel(layerIndex), getWidth(), getHeight());
+    previews.update();
+    return WaveformDrawing::layerPath(previews.layer(layerIndex), getWidth(), getHeight());
+}
+
+juce::Colour WaveformView::shapeColour() const
+{
+    previews.update();
+    return previews.isLayerOn(layerIndex) ? WaveformDrawing::colour : WaveformDrawing::dimmedColour;
 }
 
 void WaveformView::paint(juce::Graphics& g)
@@ -34,7 +48,7 @@ void WaveformView::paint(juce::Graphics& g)
     const auto path = buildPath();
     if (path.isEmpty())
         return;
-    g.setColour(WaveformDrawing::colour);
+    g.setColour(shapeColour());
     g.fillPath(path);
 }
 
