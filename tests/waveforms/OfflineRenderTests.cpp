@@ -108,6 +108,7 @@ TEST(OfflineRender, RendersUntilTheSoundHasEndedHoweverLongAndWhateverItHoldsIns
     {
         SCOPED_TRACE(test.what);
         Twins f;
+        f.setBoth("Quality", 0); // the classic resampler, which begins every hit with zeros
         f.loadBoth(0, test.sample);
         f.setBoth("Active 2", 0);
         f.setBoth("Active 3", 0);
@@ -117,8 +118,8 @@ TEST(OfflineRender, RendersUntilTheSoundHasEndedHoweverLongAndWhateverItHoldsIns
         EXPECT_EQ(sound.audio.getNumSamples(), test.expectedLength);
         expectSameAsHeard(sound.audio, f.twin.hostRender());
 
-        // Every hit begins with a pair of exact zeros (the resampler's), where a search for
-        // the first two zeros would have ended it.
+        // Every hit begins with a pair of exact zeros (the classic resampler's), where a
+        // search for the first two zeros would have ended it.
         EXPECT_EQ(sound.audio.getSample(0, 0), 0.0f);
         EXPECT_EQ(sound.audio.getSample(0, 1), 0.0f);
     }
