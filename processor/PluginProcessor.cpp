@@ -94,8 +94,10 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const float value = raw.masterGain->load(std::memory_order_relaxed);
     const float gain = MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
 
-    // A changed gain glides from the previous block's; a steady one is applied as it is.
-    const auto glide = masterGainApplied
+    // A changed gain glides from the previous block's; a steady one is applied as it is. After
+    // a silent block there is nothing to smooth: the gain applies at once, so that a sound
+    // begun from silence does not depend on when its setting changed.
+    const auto glide = masterGainApplied && previousBlockSounded
                            ? GainGlide::across(appliedMasterGain, gain, samples, engineSampleRate)
                            : GainGlide::constant(gain);
     if (glide.length > 0 && !buffer.hasBeenCleared())
@@ -117,6 +119,8 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const float right = channels > 1 ? buffer.getMagnitude(1, 0, samples) : left;
     levelLeft.store(left);
     levelRight.store(right);
+    if (samples > 0)
+        previousBlockSounded = left > 0.0f || right > 0.0f;
 }
 
 void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -96,6 +96,7 @@ private:
     double engineSampleRate = 44100.0;
     float appliedMasterGain = 1.0f;
     bool masterGainApplied = false;
+    bool previousBlockSounded = false;
 
     void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer) noexcept;
 

@@ -1,5 +1,6 @@
 #include "SampleLayers.h"
 
+#include "../presets/StateDocument.h"
 #include "../sample_library/SampleRoot.h"
 
 #include "DataLocations.h"
@@ -51,16 +52,18 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         auto* phaseInvert = parameters.getRawParameterValue(phaseInvertIds[index]);
         auto* reverse = parameters.getRawParameterValue(reverseIds[index]);
         layers[index] = std::make_unique<LayerSamplePipeline>(
-            n, LayerSamplePipeline::Settings{[phaseInvert] { return isOn(phaseInvert); },
-                                             [reverse] { return isOn(reverse); },
-                                             [cut] { return isOn(cut); },
-                                             [compress] { return cutLengthMs(compress); },
-                                             [reverb] { return cutLengthMs(reverb); }});
+            n,
+            LayerSamplePipeline::Settings{
+                [phaseInvert] { return isOn(phaseInvert); }, [reverse] { return isOn(reverse); },
+                [cut] { return isOn(cut); }, [compress] { return cutLengthMs(compress); },
+                [reverb] { return cutLengthMs(reverb); }, [this] { return getSampleShaping(); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb})
         parameters.addParameterListener(id, this);
+    readShaping(parameters.state);
+    parameters.state.addListener(this);
 
     builtForRate = layers[0]->getTargetSampleRate();
     startTimerHz(30);
@@ -76,6 +79,7 @@ SampleLayers::~SampleLayers()
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb})
         parameters.removeParameterListener(id, this);
+    parameters.state.removeListener(this);
     stopTimer();
     cancelPendingUpdate();
 }
@@ -102,6 +106,8 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
     // May run on the host's audio thread: flags only, no allocation, no file work. The data
     // are rebuilt by the next worker, and always with the parameters' values at that moment.
     namespace ids = ParameterIds;
+    if (parameterID == ids::cut)
+        layersToRefresh.fetch_or(allLayers); // the first shaping rule loads by the cut mode
     if (parameterID == ids::cut || parameterID == ids::compress || parameterID == ids::reverb)
     {
         markForHandOff(allLayers);
@@ -113,7 +119,7 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
         const auto index = static_cast<std::size_t>(n);
         if (parameterID == phaseInvertIds[index])
         {
-            layersToSyncPolarity.fetch_or(layerBit(n));
+            layersToRefresh.fetch_or(layerBit(n));
             markForHandOff(layerBit(n));
         }
         else if (parameterID == reverseIds[index])
@@ -121,6 +127,33 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
             markForHandOff(layerBit(n));
         }
     }
+}
+
+void SampleLayers::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == StateDocument::sampleShapingAttribute && tree == parameters.state)
+        readShaping(tree);
+}
+
+void SampleLayers::valueTreeRedirected(juce::ValueTree& tree)
+{
+    // A restored state or a loaded preset replaced the whole tree.
+    readShaping(tree);
+}
+
+void SampleLayers::readShaping(const juce::ValueTree& tree)
+{
+    // Without the attribute the document predates it, and its layers were shaped by the first
+    // rule; a number no rule has comes from a later version: the newest rule known is closest.
+    auto rule = SampleShaping::legacy;
+    if (const auto number = StateDocument::sampleShapingNumber(tree))
+        if (!SampleShaping::fromNumber(*number, rule))
+            rule = SampleShaping::current;
+
+    if (shapingRule.exchange(static_cast<int>(rule)) == static_cast<int>(rule))
+        return;
+    layersToRefresh.fetch_or(allLayers);
+    markForHandOff(allLayers);
 }
 
 void SampleLayers::markForHandOff(int layerMask) noexcept
@@ -133,8 +166,8 @@ void SampleLayers::markForHandOff(int layerMask) noexcept
 
 bool SampleLayers::hasPendingWork() const noexcept
 {
-    return restorePending.load() || layersToHandOff.load() != 0 ||
-           layersToSyncPolarity.load() != 0 || builtForRate.load() != hostSampleRate.load();
+    return restorePending.load() || layersToHandOff.load() != 0 || layersToRefresh.load() != 0 ||
+           builtForRate.load() != hostSampleRate.load();
 }
 
 void SampleLayers::timerCallback()
@@ -244,10 +277,12 @@ void SampleLayers::doPendingWork()
     }
     builtForRate = rate;
 
-    const int polarity = layersToSyncPolarity.exchange(0);
+    // Polarity, shaping rule or cut mode changed: the data are prepared again as a load with
+    // the new settings would prepare them.
+    const int refresh = layersToRefresh.exchange(0);
     for (int n = 0; n < 3; ++n)
-        if ((polarity & layerBit(n)) != 0)
-            layers[static_cast<std::size_t>(n)]->syncPolarity();
+        if ((refresh & layerBit(n)) != 0 && layers[static_cast<std::size_t>(n)]->refreshSettings())
+            layersToHandOff.fetch_or(layerBit(n));
 
     if (restorePending.exchange(false))
         runRestore();

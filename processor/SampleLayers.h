@@ -23,8 +23,12 @@
     builds data: it never waits for another thread, so no caller can deadlock on it.
     Parameter changes may arrive on any thread, the real-time audio thread included; they only
     set flags, picked up by the next worker. The callbacks are always called on the message
-    thread. */
+    thread.
+
+    The shaping rule of loads follows the tree's "sampleShaping" attribute: a state or preset
+    without it keeps the first rule, with which it was made. */
 class SampleLayers : private juce::AudioProcessorValueTreeState::Listener,
+                     private juce::ValueTree::Listener,
                      private juce::Timer,
                      private juce::AsyncUpdater
 {
@@ -89,6 +93,12 @@ public:
     void setSampleRoot(const juce::File& folder);
     juce::File getSampleRoot() const;
 
+    /** The rule the layers are trimmed and faded by, as the parameter tree names it. */
+    SampleShaping::Rule getSampleShaping() const noexcept
+    {
+        return static_cast<SampleShaping::Rule>(shapingRule.load());
+    }
+
     /** Called on the message thread when a restore has loaded a layer's file. */
     std::function<void(int layer, const juce::File& file)> onFileRestored;
 
@@ -98,6 +108,9 @@ public:
 
 private:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected(juce::ValueTree& tree) override;
+    void readShaping(const juce::ValueTree& tree);
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
@@ -132,7 +145,8 @@ private:
 
     // Set on any thread, taken under the lock.
     std::atomic<int> layersToHandOff{0};
-    std::atomic<int> layersToSyncPolarity{0};
+    std::atomic<int> layersToRefresh{0}; // settings the data are prepared with changed
+    std::atomic<int> shapingRule{static_cast<int>(SampleShaping::current)};
     std::atomic<bool> restorePending{false};
 
     // Held only for a copy: the names a restore asks for and the files it loaded.

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -122,6 +123,23 @@ void HitEngine::triggerHit() noexcept
     playing.store(true, std::memory_order_release);
 }
 
+bool HitEngine::atRest() const noexcept
+{
+    for (const auto& layer : layers)
+        if (layer.isSounding())
+            return false;
+    return true;
+}
+
+void HitEngine::beginFromRest() noexcept
+{
+    for (auto& layer : layers)
+        layer.beginFromRest();
+    filters.resetStates();
+    gainGlides = false;
+    glideFromGain = gain;
+}
+
 void HitEngine::startOfflineRender() noexcept
 {
     for (auto& layer : layers)
@@ -132,6 +150,7 @@ void HitEngine::startOfflineRender() noexcept
     playing.store(true, std::memory_order_release);
     sampleCounter = 0;
     sequenceStarted = false;
+    offlineStartPending = true;
 }
 
 void HitEngine::startOfflineAudition(int layer) noexcept
@@ -147,6 +166,7 @@ void HitEngine::startOfflineAudition(int layer) noexcept
         voice.startOffset = 0;
         voice.position = static_cast<int>(n) == layer ? 0.0f : -1.0f;
     }
+    offlineStartPending = true;
 }
 
 bool HitEngine::hasSoundingLayers() const noexcept
@@ -208,10 +228,18 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
         return;
 
     midiNoteOnThisBlock = false;
+    const bool wasAtRest = atRest();
     handleMidi(midi, out.numSamples);
+
+    // An offline render begins its sound from rest; settings applied for this block take
+    // effect at once.
+    if (std::exchange(offlineStartPending, false))
+        beginFromRest();
 
     if (noteOnPending.exchange(false, std::memory_order_acq_rel))
     {
+        if (wasAtRest)
+            beginFromRest();
         sampleCounter = 0;
         sequenceStarted = false;
         for (auto& layer : layers)

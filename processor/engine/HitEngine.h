@@ -80,6 +80,9 @@ private:
     // the one before them stopped, never at a start offset they still hold.
     bool sequenceStarted = false;
 
+    // Set by the offline render's start: the next block begins its sound from rest.
+    bool offlineStartPending = false;
+
     // True when this block's MIDI held a note-on (its offset then counts for the new hit).
     bool midiNoteOnThisBlock = false;
 
@@ -97,6 +100,14 @@ private:
         CachedMapping<bool> filter; // the knob is mapped into the filter set only on change
     };
     std::array<SlotMappings, 4> mappings;
+
+    /** True when no active layer plays: a hit that starts now begins from silence. */
+    bool atRest() const noexcept;
+
+    /** A hit that begins from silence: every filter starts from rest and every gain takes its
+        value at once, so that the hit sounds the same whatever was played before it and
+        however its settings were reached (clicks, automation, a restored state). */
+    void beginFromRest() noexcept;
 
     /** The length the combined stage spans: the sum of the layers' lengths in cut mode, the
         longest of them otherwise. */

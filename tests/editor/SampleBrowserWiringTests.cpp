@@ -311,3 +311,25 @@ TEST_F(Window, AFileThatCannotBeLoadedIsReportedAndTheLayerKeepsItsSample)
     EXPECT_EQ(remembered(0),
               std::make_pair(juce::String("K1.wav"), root.getChildFile("Kicks/K1.wav")));
 }
+
+TEST_F(Window, ASpinEndsTheRestoreOfAMissingFileAndItsSampleStays)
+{
+    open();
+    const auto state = stateNaming({"Late.wav", "S1.wav", ""}, {{"Lock 1", 0.0f}});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    settle();
+    ASSERT_TRUE(browser(0).isRestoring()) << "layer 1 keeps looking for its missing file";
+
+    click(spinButton().button);
+    settle();
+    const auto spun = remembered(0);
+    ASSERT_EQ(spun.second.getParentDirectory(), root.getChildFile("Kicks"));
+    EXPECT_FALSE(browser(0).isRestoring()) << "the spin ended the restore";
+
+    // The file the restore looked for appears: the spun sample stays.
+    sample("Toms/Late.wav");
+    pump(3 * 1000 / DirectoryFileView::restorePollHz);
+    settle();
+    EXPECT_EQ(remembered(0), spun);
+    EXPECT_EQ(selectedFile(0), spun.second);
+}
