@@ -67,6 +67,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     }
 
     engine.applySettings(raw.read());
+    const bool fromRest = engine.atRest();
 
     // A one-channel output receives the left channel; nothing beyond the buffer is written.
     const int channels = buffer.getNumChannels();
@@ -81,11 +82,11 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     if (raw.slots[3].active->load(std::memory_order_relaxed) == 0.0f)
         buffer.clear();
 
-    applyMasterGainAndPublishLevels(buffer);
+    applyMasterGainAndPublishLevels(buffer, fromRest);
 }
 
-void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
-    juce::AudioBuffer<float>& buffer) noexcept
+void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer,
+                                                                bool fromRest) noexcept
 {
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
@@ -94,10 +95,10 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const float value = raw.masterGain->load(std::memory_order_relaxed);
     const float gain = MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
 
-    // A changed gain glides from the previous block's; a steady one is applied as it is. After
-    // a silent block there is nothing to smooth: the gain applies at once, so that a sound
-    // begun from silence does not depend on when its setting changed.
-    const auto glide = masterGainApplied && previousBlockSounded
+    // A changed gain glides from the previous block's; a steady one is applied as it is. A
+    // block that begins from silence has nothing to smooth: the gain applies at once, so that
+    // a sound begun from silence does not depend on when its setting changed.
+    const auto glide = masterGainApplied && !fromRest
                            ? GainGlide::across(appliedMasterGain, gain, samples, engineSampleRate)
                            : GainGlide::constant(gain);
     if (glide.length > 0 && !buffer.hasBeenCleared())
@@ -119,8 +120,6 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const float right = channels > 1 ? buffer.getMagnitude(1, 0, samples) : left;
     levelLeft.store(left);
     levelRight.store(right);
-    if (samples > 0)
-        previousBlockSounded = left > 0.0f || right > 0.0f;
 }
 
 void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

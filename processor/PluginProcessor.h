@@ -96,9 +96,9 @@ private:
     double engineSampleRate = 44100.0;
     float appliedMasterGain = 1.0f;
     bool masterGainApplied = false;
-    bool previousBlockSounded = false;
 
-    void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer) noexcept;
+    /** fromRest: the block began with nothing sounding. */
+    void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer, bool fromRest) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)
 };

@@ -125,6 +125,8 @@ void HitEngine::triggerHit() noexcept
 
 bool HitEngine::atRest() const noexcept
 {
+    if (offlineStartPending)
+        return true; // an offline render is about to begin its sound from rest
     for (const auto& layer : layers)
         if (layer.isSounding())
             return false;

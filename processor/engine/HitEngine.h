@@ -59,6 +59,10 @@ public:
 
     bool isPlaying() const noexcept { return playing.load(std::memory_order_acquire); }
 
+    /** True when no active layer plays (no hit, no audition) or an offline render is about to
+        start: a sound that starts now begins from silence. Audio thread. */
+    bool atRest() const noexcept;
+
     bool reverse = false;
     bool pitchTracking = false;
     bool sequential = false;
@@ -100,9 +104,6 @@ private:
         CachedMapping<bool> filter; // the knob is mapped into the filter set only on change
     };
     std::array<SlotMappings, 4> mappings;
-
-    /** True when no active layer plays: a hit that starts now begins from silence. */
-    bool atRest() const noexcept;
 
     /** A hit that begins from silence: every filter starts from rest and every gain takes its
         value at once, so that the hit sounds the same whatever was played before it and

@@ -273,10 +273,13 @@ TEST(LayerSamplePipeline, PolarityAndCutModeGiveTheDataAFreshLoadWithThemGives)
         ASSERT_EQ(loaded.pipeline.loadFile(folder / "tone.wav", 44100.0), "");
         EXPECT_EQ(f.pipeline.getPreparedLeft(), loaded.pipeline.getPreparedLeft());
         EXPECT_EQ(f.pipeline.buildPlaybackChannel(0), loaded.pipeline.buildPlaybackChannel(0));
-        const auto& data = loaded.pipeline.getPreparedLeft();
+        EXPECT_LT(loaded.pipeline.getPreparedLeft()[10], 0.0f) << "a rising start now falls";
+        PipelineFixture parallel(0, rule);
+        parallel.inverted = true;
+        ASSERT_EQ(parallel.pipeline.loadFile(folder / "tone.wav", 44100.0), "");
+        const auto& data = parallel.pipeline.getPreparedLeft();
         EXPECT_FLOAT_EQ(*std::max_element(data.begin(), data.end()), 0.5f)
             << "the inverted data are normalised";
-        EXPECT_LT(data[10], 0.0f) << "a rising start now falls";
 
         f.inverted = false;
         f.cut = false;

@@ -2,6 +2,7 @@
 // were made with: restored, they render bit for bit what they rendered then.
 
 #include "processor/PluginProcessor.h"
+#include "sample_library/SampleShaping.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
@@ -158,9 +159,9 @@ std::uint64_t renderRestored(const juce::File& root, const StoredCase& c,
 // Figures rendered by the version before named shaping rules. Print new ones with
 // PELLINAX_GOLDEN=1 only if the sound of older states is meant to change (it is not).
 const std::uint64_t renderedBefore[] = {
-    0u,
-    0u,
-    0u,
+    16457418502312051150u, // parallel at 48 kHz
+    15570665997151904961u, // cut, inverted, shortest cuts
+    6982617454876270445u,  // cut, long cuts, stereo
 };
 } // namespace
 
@@ -178,4 +179,56 @@ TEST(StoredShaping, AStateSavedBeforeTheRulesHadNamesRendersBitForBitAsItDid)
         else
             EXPECT_EQ(hash, renderedBefore[i]) << c.name;
     }
+}
+
+TEST(StoredShaping, NewProjectsNameTheCurrentRuleAndOlderDocumentsKeepTheFirst)
+{
+    ScopedFolder root;
+    writeSamples(root.get());
+    const auto peakOfLayer = [](AudioPluginAudioProcessor& p, int layer)
+    {
+        const auto data = p.sampleLayers.readLayer(layer, [](const LayerSamplePipeline& l)
+                                                   { return l.getPreparedLeft(); });
+        float peak = 0.0f;
+        for (const float s : data)
+            peak = std::max(peak, std::abs(s));
+        return peak;
+    };
+
+    // A new project shapes by the current rule and says so in its state and presets.
+    AudioPluginAudioProcessor current;
+    current.sampleLayers.setSampleRoot(root.get());
+    EXPECT_EQ(current.sampleLayers.getSampleShaping(), SampleShaping::current);
+    ASSERT_EQ(current.loadSample(0, root.get().getChildFile("Toms/Tom 17ms.wav"), false), "");
+    EXPECT_NEAR(peakOfLayer(current, 0), 0.5f, 0.01f) << "the short tom keeps its level";
+    current.parameters.state.setProperty("selectedFile1", "Tom 17ms.wav", nullptr);
+    ASSERT_TRUE(current.presetManager.savePreset("New").wasOk());
+    EXPECT_TRUE(current.presetManager.getPresetFile("New").loadFileAsString().contains(
+        "sampleShaping=\"2\""));
+
+    // A state saved before: restored, it keeps the first rule, and so does what it saves.
+    const auto& c = storedCases()[0];
+    const auto older = olderState(c);
+    AudioPluginAudioProcessor restored;
+    restored.sampleLayers.setSampleRoot(root.get());
+    restored.setStateInformation(older.getData(), static_cast<int>(older.getSize()));
+    EXPECT_EQ(restored.sampleLayers.getSampleShaping(), SampleShaping::legacy);
+    EXPECT_LT(peakOfLayer(restored, 0), 0.1f) << "the first rule's fade-out takes the tom";
+    juce::MemoryBlock savedAgain;
+    restored.getStateInformation(savedAgain);
+    EXPECT_EQ(renderRestored(root.get(), c, savedAgain), renderRestored(root.get(), c, older))
+        << "saved again, the project keeps its sound";
+    ASSERT_TRUE(restored.presetManager.savePreset("Old").wasOk());
+
+    // Presets: each brings its rule, and the layers are shaped again by it.
+    restored.loadPreset("New");
+    EXPECT_EQ(restored.sampleLayers.getSampleShaping(), SampleShaping::current);
+    EXPECT_NEAR(peakOfLayer(restored, 0), 0.5f, 0.01f);
+    current.loadPreset("Old");
+    EXPECT_EQ(current.sampleLayers.getSampleShaping(), SampleShaping::legacy);
+    EXPECT_LT(peakOfLayer(current, 0), 0.1f);
+
+    // A rule this version does not know (a later one's) takes the newest it knows.
+    current.parameters.state.setProperty("sampleShaping", 9, nullptr);
+    EXPECT_EQ(current.sampleLayers.getSampleShaping(), SampleShaping::current);
 }
