@@ -314,10 +314,9 @@ TEST_F(Window, AFileThatCannotBeLoadedIsReportedAndTheLayerKeepsItsSample)
 
 TEST_F(Window, ASpinEndsTheRestoreOfAMissingFileAndItsSampleStays)
 {
-    open();
     const auto state = stateNaming({"Late.wav", "S1.wav", ""}, {{"Lock 1", 0.0f}});
     processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    settle();
+    open();
     ASSERT_TRUE(browser(0).isRestoring()) << "layer 1 keeps looking for its missing file";
 
     click(spinButton().button);
