@@ -110,6 +110,16 @@ void addLegacyValues(juce::XmlElement& document)
     }
 }
 
+std::optional<int> sampleShapingNumber(const juce::ValueTree& tree)
+{
+    if (!tree.hasProperty(sampleShapingAttribute))
+        return std::nullopt;
+    const auto number = numberIn(tree[sampleShapingAttribute].toString());
+    if (!number || *number != std::floor(*number) || std::abs(*number) > 1000.0)
+        return 0;
+    return static_cast<int>(*number);
+}
+
 void replaceNonFiniteValues(juce::ValueTree& tree,
                             const juce::AudioProcessorValueTreeState& parameters)
 {

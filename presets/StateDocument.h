@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 /** The document a host's saved state and a preset file share: root "op" (the parameter tree's
     type), one "PARAM" child per parameter with its "id" and its "value" in the parameter's own
@@ -49,6 +50,14 @@ inline constexpr LegacyValue legacyValues[] = {
     document lacks, so that the tree restores the old sound rather than keeping whatever it
     holds. Call on every state or preset document before the tree takes it. */
 void addLegacyValues(juce::XmlElement& document);
+
+/** The root attribute naming how the layers' samples are trimmed and faded when loaded (the
+    number of a SampleShaping rule). States and presets saved before it existed lack it. */
+inline const juce::Identifier sampleShapingAttribute{"sampleShaping"};
+
+/** The number the tree's sampleShaping attribute holds, or nothing when it has none (a
+    document saved before the attribute existed). Text that is not a whole number gives 0. */
+std::optional<int> sampleShapingNumber(const juce::ValueTree& tree);
 
 /** Puts defaults in place of values that are not finite numbers in a copy of the tree about
     to be written, so that a value a host set to NaN is never saved. */

@@ -28,8 +28,12 @@ void addBool(Layout& layout, const juce::String& id, bool defaultValue)
 
 void addStepTime(Layout& layout, const juce::String& id)
 {
-    auto attributes = juce::AudioParameterIntAttributes().withStringFromValueFunction(
-        [](int step, int) { return ParameterText::stepTime(step); });
+    auto attributes =
+        juce::AudioParameterIntAttributes()
+            .withStringFromValueFunction([](int step, int)
+                                         { return ParameterText::stepTime(step); })
+            .withValueFromStringFunction([](const juce::String& text)
+                                         { return ParameterText::stepTimeValue(text); });
     layout.add(
         std::make_unique<juce::AudioParameterInt>(juce::ParameterID{id}, id, 0, 4, 0, attributes));
 }

@@ -11,6 +11,16 @@ juce::String withUnit(double number, const char* unit)
 {
     return juce::String(number, 1) + unit;
 }
+
+/** A time typed in milliseconds ("30.6ms", "30.6") or seconds ("0.5s"). */
+double millisecondsIn(const juce::String& text)
+{
+    const auto trimmed = text.trim().toLowerCase();
+    double milliseconds = trimmed.getDoubleValue();
+    if (trimmed.endsWith("s") && !trimmed.endsWith("ms"))
+        milliseconds *= 1000.0;
+    return milliseconds;
+}
 } // namespace
 
 namespace ParameterText
@@ -22,10 +32,7 @@ juce::String envelopeTime(float value)
 
 float envelopeTimeValue(const juce::String& text)
 {
-    const auto trimmed = text.trim().toLowerCase();
-    double milliseconds = trimmed.getDoubleValue();
-    if (trimmed.endsWith("s") && !trimmed.endsWith("ms"))
-        milliseconds *= 1000.0;
+    const double milliseconds = millisecondsIn(text);
     if (!std::isfinite(milliseconds) || milliseconds <= 0.0)
         return 0.0f;
 
@@ -41,6 +48,17 @@ double stepTimeMs(int step)
 juce::String stepTime(int step)
 {
     return withUnit(stepTimeMs(step), "ms");
+}
+
+int stepTimeValue(const juce::String& text)
+{
+    const double milliseconds = millisecondsIn(text);
+    if (!std::isfinite(milliseconds) || milliseconds <= 0.0)
+        return 0;
+    // The shown texts are rounded to 0.1 ms ("15.6ms", "31.3ms"): the nearest step by ratio
+    // is the step they show.
+    const double step = std::round(std::log2(milliseconds / stepTimeMs(0)));
+    return static_cast<int>(juce::jlimit(0.0, 4.0, step));
 }
 
 juce::String decibels(float value)

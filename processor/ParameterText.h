@@ -18,6 +18,12 @@ float envelopeTimeValue(const juce::String& text);
 /** The cut lengths "Compress" and "Reverb": 15.625 * 2^step milliseconds. */
 juce::String stepTime(int step);
 
+/** The "Compress" or "Reverb" step (0 to 4) whose cut length is nearest the text's time, in
+    milliseconds ("62.5ms", "62.5") or seconds with "s" ("0.125s"), nearest as a ratio, as the
+    lengths double from step to step; what stepTime shows reads back as the same step. Text
+    that holds no positive time gives step 0. */
+int stepTimeValue(const juce::String& text);
+
 /** Gain n: the value in decibels. */
 juce::String decibels(float value);
 

@@ -81,6 +81,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     }
 
     engine.applySettings(raw.read());
+    const bool fromRest = engine.atRest();
 
     // A one-channel output receives the left channel; nothing beyond the buffer is written.
     const int channels = buffer.getNumChannels();
@@ -95,7 +96,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     if (raw.slots[3].active->load(std::memory_order_relaxed) == 0.0f)
         buffer.clear();
 
-    applyMasterGainAndPublishLevels(buffer);
+    applyMasterGainAndPublishLevels(buffer, fromRest);
 }
 
 bool AudioPluginAudioProcessor::transportIsPlaying() const noexcept
@@ -107,8 +108,8 @@ bool AudioPluginAudioProcessor::transportIsPlaying() const noexcept
     return false;
 }
 
-void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
-    juce::AudioBuffer<float>& buffer) noexcept
+void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer,
+                                                                bool fromRest) noexcept
 {
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
@@ -117,8 +118,10 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(
     const float value = raw.masterGain->load(std::memory_order_relaxed);
     const float gain = MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
 
-    // A changed gain glides from the previous block's; a steady one is applied as it is.
-    const auto glide = masterGainApplied
+    // A changed gain glides from the previous block's; a steady one is applied as it is. A
+    // block that begins from silence has nothing to smooth: the gain applies at once, so that
+    // a sound begun from silence does not depend on when its setting changed.
+    const auto glide = masterGainApplied && !fromRest
                            ? GainGlide::across(appliedMasterGain, gain, samples, engineSampleRate)
                            : GainGlide::constant(gain);
     if (glide.length > 0 && !buffer.hasBeenCleared())

@@ -97,7 +97,8 @@ private:
     float appliedMasterGain = 1.0f;
     bool masterGainApplied = false;
 
-    void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer) noexcept;
+    /** fromRest: the block began with nothing sounding. */
+    void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer, bool fromRest) noexcept;
     bool transportIsPlaying() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)

@@ -4,6 +4,7 @@
 
 #include "../presets/ParameterTree.h"
 #include "../presets/StateDocument.h"
+#include "../sample_library/SampleShaping.h"
 
 namespace ProcessorState
 {
@@ -73,6 +74,9 @@ void seedParameterOrder(juce::AudioProcessorValueTreeState& parameters,
             seeded.appendChild(child, nullptr);
         }
     }
+    // A new project shapes its samples by the current rule, and its states and presets say so.
+    seeded.setProperty(StateDocument::sampleShapingAttribute,
+                       static_cast<int>(SampleShaping::current), nullptr);
     parameters.replaceState(seeded);
 }
 } // namespace ProcessorState

@@ -6,7 +6,9 @@
 #include <optional>
 
 /** The plug-in's saved state: the parameter tree as XML with root "op", one "PARAM" child per
-    parameter, and the root attributes "presetName" and "selectedFile1" to "selectedFile3". */
+    parameter, and the root attributes "presetName" and "selectedFile1" to "selectedFile3",
+    and "sampleShaping" (StateDocument::sampleShapingAttribute) in states and presets made
+    since samples are shaped by a rule the document names. */
 namespace ProcessorState
 {
 using FileNames = std::array<juce::String, 3>;
@@ -42,7 +44,8 @@ std::optional<Strings> readStrings(const juce::AudioProcessorValueTreeState& par
 void replaceParameters(juce::AudioProcessorValueTreeState& parameters, const juce::XmlElement& xml);
 
 /** Puts one "PARAM" child per parameter, at its default, into the tree in the processor's
-    parameter order, so that saved states and presets list the parameters in that order. */
+    parameter order, so that saved states and presets list the parameters in that order, and
+    marks the tree with the current sample shaping rule (a new project's). */
 void seedParameterOrder(juce::AudioProcessorValueTreeState& parameters,
                         const juce::AudioProcessor& processor);
 } // namespace ProcessorState

@@ -1,5 +1,6 @@
 #include "SampleLayers.h"
 
+#include "../presets/StateDocument.h"
 #include "../sample_library/SampleRoot.h"
 
 #include "DataLocations.h"
@@ -57,12 +58,15 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
                                              [cut] { return isOn(cut); },
                                              [compress] { return cutLengthMs(compress); },
                                              [reverb] { return cutLengthMs(reverb); },
-                                             [quality] { return isOn(quality); }});
+                                             [quality] { return isOn(quality); },
+                                             [this] { return getSampleShaping(); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.addParameterListener(id, this);
+    readShaping(parameters.state);
+    parameters.state.addListener(this);
 
     builtForRate = layers[0]->getTargetSampleRate();
 }
@@ -77,6 +81,7 @@ SampleLayers::~SampleLayers()
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.removeParameterListener(id, this);
+    parameters.state.removeListener(this);
     cancelPendingUpdate();
 }
 
@@ -102,6 +107,8 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
     // May run on the host's audio thread: flags only, no allocation, no file work. The data
     // are rebuilt by the next worker, and always with the parameters' values at that moment.
     namespace ids = ParameterIds;
+    if (parameterID == ids::cut)
+        layersToRefresh.fetch_or(allLayers); // the first shaping rule loads by the cut mode
     if (parameterID == ids::cut || parameterID == ids::compress || parameterID == ids::reverb)
     {
         markForHandOff(allLayers);
@@ -120,7 +127,7 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
         const auto index = static_cast<std::size_t>(n);
         if (parameterID == phaseInvertIds[index])
         {
-            layersToSyncPolarity.fetch_or(layerBit(n));
+            layersToRefresh.fetch_or(layerBit(n));
             markForHandOff(layerBit(n));
         }
         else if (parameterID == reverseIds[index])
@@ -128,6 +135,33 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
             markForHandOff(layerBit(n));
         }
     }
+}
+
+void SampleLayers::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (property == StateDocument::sampleShapingAttribute && tree == parameters.state)
+        readShaping(tree);
+}
+
+void SampleLayers::valueTreeRedirected(juce::ValueTree& tree)
+{
+    // A restored state or a loaded preset replaced the whole tree.
+    readShaping(tree);
+}
+
+void SampleLayers::readShaping(const juce::ValueTree& tree)
+{
+    // Without the attribute the document predates it, and its layers were shaped by the first
+    // rule; a number no rule has comes from a later version: the newest rule known is closest.
+    auto rule = SampleShaping::legacy;
+    if (const auto number = StateDocument::sampleShapingNumber(tree))
+        if (!SampleShaping::fromNumber(*number, rule))
+            rule = SampleShaping::current;
+
+    if (shapingRule.exchange(static_cast<int>(rule)) == static_cast<int>(rule))
+        return;
+    layersToRefresh.fetch_or(allLayers);
+    markForHandOff(allLayers);
 }
 
 void SampleLayers::markForHandOff(int layerMask) noexcept
@@ -143,7 +177,7 @@ void SampleLayers::markForHandOff(int layerMask) noexcept
 bool SampleLayers::hasPendingWork() const noexcept
 {
     return restorePending.load() || resamplingToRefresh.load() || layersToHandOff.load() != 0 ||
-           layersToSyncPolarity.load() != 0 || builtForRate.load() != hostSampleRate.load();
+           layersToRefresh.load() != 0 || builtForRate.load() != hostSampleRate.load();
 }
 
 void SampleLayers::pollFromWatch()
@@ -258,10 +292,12 @@ void SampleLayers::doPendingWork()
             if (layers[n]->refreshResampling())
                 layersToHandOff.fetch_or(layerBit(static_cast<int>(n)));
 
-    const int polarity = layersToSyncPolarity.exchange(0);
+    // Polarity, shaping rule or cut mode changed: the data are prepared again as a load with
+    // the new settings would prepare them.
+    const int refresh = layersToRefresh.exchange(0);
     for (int n = 0; n < 3; ++n)
-        if ((polarity & layerBit(n)) != 0)
-            layers[static_cast<std::size_t>(n)]->syncPolarity();
+        if ((refresh & layerBit(n)) != 0 && layers[static_cast<std::size_t>(n)]->refreshSettings())
+            layersToHandOff.fetch_or(layerBit(n));
 
     if (restorePending.exchange(false))
         runRestore();

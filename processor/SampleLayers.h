@@ -28,8 +28,12 @@
 
     Nothing runs while nothing waits: a change on any thread but a real-time audio thread wakes
     the message thread at once (AsyncUpdater); one on a real-time audio thread, which may not
-    wake anyone, is picked up by the process's watch of audio-thread work (AudioThreadWork). */
+    wake anyone, is picked up by the process's watch of audio-thread work (AudioThreadWork).
+
+    The shaping rule of loads follows the tree's "sampleShaping" attribute: a state or preset
+    without it keeps the first rule, with which it was made. */
 class SampleLayers : private juce::AudioProcessorValueTreeState::Listener,
+                     private juce::ValueTree::Listener,
                      private juce::AsyncUpdater
 {
 public:
@@ -106,6 +110,12 @@ public:
     /** True when some change waits to be worked in. */
     bool hasPendingWork() const noexcept;
 
+    /** The rule the layers are trimmed and faded by, as the parameter tree names it. */
+    SampleShaping::Rule getSampleShaping() const noexcept
+    {
+        return static_cast<SampleShaping::Rule>(shapingRule.load());
+    }
+
     /** Called on the message thread when a restore has loaded a layer's file. */
     std::function<void(int layer, const juce::File& file)> onFileRestored;
 
@@ -115,6 +125,9 @@ public:
 
 private:
     void parameterChanged(const juce::String& parameterID, float newValue) override;
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected(juce::ValueTree& tree) override;
+    void readShaping(const juce::ValueTree& tree);
     void handleAsyncUpdate() override;
     void pollFromWatch();
 
@@ -147,7 +160,8 @@ private:
 
     // Set on any thread, taken under the lock.
     std::atomic<int> layersToHandOff{0};
-    std::atomic<int> layersToSyncPolarity{0};
+    std::atomic<int> layersToRefresh{0}; // settings the data are prepared with changed
+    std::atomic<int> shapingRule{static_cast<int>(SampleShaping::current)};
     std::atomic<bool> restorePending{false};
     std::atomic<bool> resamplingToRefresh{false};
 

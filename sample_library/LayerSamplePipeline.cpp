@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr double loadFadeOutMs = 500.0;
 constexpr double segmentFadeMs = 40.0;
 } // namespace
 
@@ -32,32 +31,29 @@ juce::String LayerSamplePipeline::loadFile(const juce::File& newFile, double tar
     return {};
 }
 
+LayerSamplePipeline::PreparedWith LayerSamplePipeline::currentPreparation() const
+{
+    const auto rule = settings.shaping();
+    return {settings.phaseInverted(), rule,
+            SampleShaping::fadesInWhileLoading(rule, settings.cutMode(), layerIndex)};
+}
+
 void LayerSamplePipeline::prepareFromFile()
 {
     const auto& audio = fileContents.audio;
     if (audio.getNumSamples() == 0)
         return;
 
-    const bool invert = settings.phaseInverted();
+    preparedWith = currentPreparation();
     const int frames = audio.getNumSamples();
-    preparedLeft = SampleProcessing::trimmedCopy(audio.getReadPointer(0), frames, invert);
-    preparedRight = audio.getNumChannels() == 1
-                        ? preparedLeft
-                        : SampleProcessing::trimmedCopy(audio.getReadPointer(1), frames, invert);
-    dataInverted = invert;
-
-    const bool fadeInSegment = settings.cutMode() && layerIndex > 0;
-    // The fade lengths count samples at the target rate, although the arrays are still at the
-    // file's own rate here.
-    const float fadeOutLength = SampleProcessing::lengthInSamples(targetSampleRate, loadFadeOutMs);
-    const float fadeInLength = SampleProcessing::lengthInSamples(targetSampleRate, segmentFadeMs);
-    for (auto* channel : {&preparedLeft, &preparedRight})
+    const auto shape = [&](int channel)
     {
-        SampleProcessing::normalise(*channel);
-        SampleProcessing::fadeOut(*channel, fadeOutLength);
-        if (fadeInSegment)
-            SampleProcessing::fadeIn(*channel, fadeInLength);
-    }
+        return SampleShaping::shapeChannel(preparedWith.rule, audio.getReadPointer(channel), frames,
+                                           preparedWith.inverted, fileContents.sampleRate,
+                                           targetSampleRate, preparedWith.fadedIn);
+    };
+    preparedLeft = shape(0);
+    preparedRight = audio.getNumChannels() == 1 ? preparedLeft : shape(1);
 
     resamplePrepared();
 }
@@ -89,16 +85,14 @@ void LayerSamplePipeline::setTargetSampleRate(double rate)
     prepareFromFile();
 }
 
-bool LayerSamplePipeline::syncPolarity()
+bool LayerSamplePipeline::refreshSettings()
 {
-    const bool inverted = settings.phaseInverted();
-    if (inverted == dataInverted)
+    if (!hasFile() || currentPreparation() == preparedWith)
         return false;
 
-    for (auto* channel : {&preparedLeft, &preparedRight, &resampledLeft, &resampledRight})
-        for (auto& sample : *channel)
-            sample = -sample;
-    dataInverted = inverted;
+    // Prepared again rather than patched (negated, faded in): data built by a path of changes
+    // must equal what a restored state, which loads with the final settings, builds.
+    prepareFromFile();
     return true;
 }
 

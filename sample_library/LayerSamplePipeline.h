@@ -3,12 +3,17 @@
 #include "FileStamp.h"
 #include "SampleFile.h"
 #include "SampleProcessing.h"
+#include "SampleShaping.h"
 
 #include <functional>
 
 /** One sample layer's data on the message thread's side: the last file read, the channels
     prepared from it (trimmed, polarity, normalised, faded) at the file's rate, and the same
     resampled to the host's rate, from which the playback channels are built.
+
+    The data are a function of the file and the current settings alone: however the settings
+    came to be what they are (a click, automation, a restored state), the same settings give
+    the same data, bit for bit.
 
     It holds no reference to any component or to the engine: the settings it depends on are
     read through the Settings callbacks at the moment they are needed, and the playback
@@ -31,6 +36,8 @@ public:
         std::function<double()> secondCutMs = [] { return 15.625; };
         // "Quality": true resamples band-limited, false with the Lagrange interpolator.
         std::function<bool()> bandLimited = [] { return false; };
+        // How a loaded file is trimmed and faded (the rule the state names).
+        std::function<SampleShaping::Rule()> shaping = [] { return SampleShaping::current; };
     };
 
     LayerSamplePipeline(int layerIndex, Settings settings);
@@ -68,10 +75,11 @@ public:
     double getFirstCutMs() const { return settings.firstCutMs(); }
     double getSecondCutMs() const { return settings.secondCutMs(); }
 
-    /** Brings the data's polarity in line with the layer's phase invert switch, negating every
-        sample when they differ. Applying it again changes nothing. Returns true when the
-        data changed. */
-    bool syncPolarity();
+    /** Brings the data in line with the settings they are prepared with (the phase invert
+        switch, the shaping rule, and under the first rule the cut mode), preparing them again
+        from the file in memory when one differs: the result is what a fresh load with these
+        settings gives. Applying it again changes nothing. Returns true when the data changed. */
+    bool refreshSettings();
 
     /** One playback channel (0 left, 1 right): the layer's segment in cut mode, faded, and
         reversed when the layer's reverse switch is on. */
@@ -97,7 +105,20 @@ private:
     FileStamp fileStamp; // taken before the file was read
     SampleFile::Contents fileContents;
     Samples preparedLeft, preparedRight, resampledLeft, resampledRight;
-    bool dataInverted = false; // the polarity the arrays hold
     bool resampledBandLimited = false;
+    /** The settings the prepared data were built with. */
+    struct PreparedWith
+    {
+        bool inverted = false;
+        SampleShaping::Rule rule = SampleShaping::current;
+        bool fadedIn = false; // the first rule's load fade-in (cut mode, layers 2 and 3)
+
+        bool operator==(const PreparedWith& other) const noexcept
+        {
+            return inverted == other.inverted && rule == other.rule && fadedIn == other.fadedIn;
+        }
+    };
+    PreparedWith currentPreparation() const;
+    PreparedWith preparedWith;
     double targetSampleRate = 44100.0;
 };

@@ -2,6 +2,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#if !JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
+
 namespace
 {
 constexpr int bitsPerSample = 16;
@@ -49,6 +53,12 @@ public:
 
     bool replace(const juce::File& target)
     {
+#if !JUCE_WINDOWS
+        // A replaced file keeps its permissions (a private 0600 file stays private).
+        struct stat existing = {};
+        if (::stat(target.getFullPathName().toRawUTF8(), &existing) == 0)
+            (void)::chmod(file.getFullPathName().toRawUTF8(), existing.st_mode & 07777);
+#endif
         moved = file.replaceFileIn(target);
         return moved;
     }

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -127,6 +128,28 @@ void HitEngine::triggerHit() noexcept
     playing.store(true, std::memory_order_release);
 }
 
+bool HitEngine::atRest() const noexcept
+{
+    if (offlineStartPending)
+        return true; // an offline render is about to begin its sound from rest
+    for (const auto& layer : layers)
+        if (layer.isSounding())
+            return false;
+    for (const auto& voice : voices)
+        if (voice.inUse)
+            return false;
+    return true;
+}
+
+void HitEngine::beginFromRest() noexcept
+{
+    for (auto& layer : layers)
+        layer.beginFromRest();
+    filters.resetStates();
+    gainGlides = false;
+    glideFromGain = gain;
+}
+
 void HitEngine::startOfflineRender() noexcept
 {
     for (auto& layer : layers)
@@ -140,6 +163,7 @@ void HitEngine::startOfflineRender() noexcept
     hitVelocityGain = 1.0f;
     for (auto& voice : voices)
         voice.inUse = false;
+    offlineStartPending = true;
 }
 
 void HitEngine::startOfflineAudition(int layer) noexcept
@@ -157,6 +181,7 @@ void HitEngine::startOfflineAudition(int layer) noexcept
         voice.startOffset = 0;
         voice.position = static_cast<int>(n) == layer ? 0.0f : -1.0f;
     }
+    offlineStartPending = true;
 }
 
 bool HitEngine::hasSoundingLayers() const noexcept
@@ -287,11 +312,13 @@ void HitEngine::startHit(float key, float level) noexcept
     {
         parkNewestHit(overlap ? 0.0f : static_cast<float>(chokeFadeSeconds));
         // The new hit begins with quiet filters of its own; the kept one (ringing or fading)
-        // keeps its memory. (After silence a hit carries the filters on, as it always has.)
+        // keeps its memory.
         for (auto& layer : layers)
             FilterStates{}.applyTo(layer.filters);
         FilterStates{}.applyTo(filters);
     }
+    else if (atRest())
+        beginFromRest(); // a hit after silence sounds the same whatever was played before it
 
     if (overlap)
     {
@@ -347,6 +374,11 @@ void HitEngine::render(const BlockOutput& out, const juce::MidiBuffer& midi) noe
 {
     if (!enabled)
         return;
+
+    // An offline render begins its sound from rest; settings applied for this block take
+    // effect at once.
+    if (std::exchange(offlineStartPending, false))
+        beginFromRest();
 
     blockSamples = out.numSamples;
     const int lastIndex = out.numSamples > 0 ? out.numSamples - 1 : 0;

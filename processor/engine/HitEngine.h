@@ -83,6 +83,10 @@ public:
     /** Earlier hits still sounding (not counting the newest). */
     int ringingVoices() const noexcept;
 
+    /** True when no active layer plays (no hit, no audition) or an offline render is about to
+        start: a sound that starts now begins from silence. Audio thread. */
+    bool atRest() const noexcept;
+
     bool reverse = false;
     bool pitchTracking = false;
     bool sequential = false;
@@ -107,6 +111,9 @@ private:
     // the one before them stopped, never at a start offset they still hold.
     bool sequenceStarted = false;
 
+    // Set by the offline render's start: the next block begins its sound from rest.
+    bool offlineStartPending = false;
+
     // False until the first settings arrive: the gains then start where they are set.
     bool settingsApplied = false;
 
@@ -121,6 +128,11 @@ private:
         CachedMapping<bool> filter; // the knob is mapped into the filter set only on change
     };
     std::array<SlotMappings, 4> mappings;
+
+    /** A hit that begins from silence: every filter starts from rest and every gain takes its
+        value at once, so that the hit sounds the same whatever was played before it and
+        however its settings were reached (clicks, automation, a restored state). */
+    void beginFromRest() noexcept;
 
     /** The length the combined stage spans: the sum of the layers' lengths in cut mode, the
         longest of them otherwise. */

@@ -117,7 +117,11 @@ void LayerVoice::beginRender() noexcept
     if (restartRequested.load(std::memory_order_acquire))
     {
         if (active)
+        {
+            if (position < 0.0f)
+                beginFromRest();
             position = 0.0f;
+        }
         restartRequested.exchange(false, std::memory_order_acq_rel);
     }
 

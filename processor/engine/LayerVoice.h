@@ -71,7 +71,8 @@ public:
 
     // --- Audio thread ---------------------------------------------------------------------
 
-    /** Block preamble: takes a restart request (when active) and swaps in a pending pair. */
+    /** Block preamble: takes a restart request (when active) and swaps in a pending pair. A
+        restart of a layer at rest clears its filters (beginFromRest). */
     void beginRender() noexcept;
 
     /** Computes the per-block filter coefficients and envelope state; call once per block
@@ -125,6 +126,20 @@ public:
     {
         return coefficients;
     }
+
+    /** Prepares a sound that begins from silence: the filters start from rest and the gain
+        takes its value at once (a glide only smooths a change of a sound that is heard), so
+        that the sound does not depend on what was played before or how the settings came
+        about. */
+    void beginFromRest() noexcept
+    {
+        filters.resetStates();
+        gainGlides = false;
+        glideFromGain = gain;
+    }
+
+    /** True while the layer plays (a hit or an audition). */
+    bool isSounding() const noexcept { return active && position >= 0.0f; }
 
     /** Ends a triggered layer that has played to its end. */
     void finishTriggered() noexcept

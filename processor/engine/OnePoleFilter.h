@@ -6,7 +6,8 @@
 /** One trapezoidal (zero-delay-feedback) one-pole low-pass section.
 
     The high-pass output of a section is its input minus its low-pass output. The integrator
-    state carries over between blocks, hits and sample changes. Cut-offs at or above half the
+    state carries over between blocks, sample changes and hits that overlap; a sound that
+    begins from silence clears it (StereoFilterSet::resetStates). Cut-offs at or above half the
     sample rate are pulled just below it, so the coefficient stays finite at any rate.
 */
 struct OnePoleFilter
@@ -100,6 +101,14 @@ struct StereoFilterSet
     {
         highPassLeft.sampleRate = highPassRight.sampleRate = rate;
         lowPassLeft.sampleRate = lowPassRight.sampleRate = rate;
+    }
+
+    /** Clears every integrator state: the filters of a sound that begins from silence start
+        from rest, as they would had they run on through the silence. */
+    void resetStates() noexcept
+    {
+        for (auto* section : {&highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight})
+            section->state = 0.0;
     }
 
     /** Clears any integrator state that is not a finite number. A NaN or infinite input

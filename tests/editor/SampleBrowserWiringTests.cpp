@@ -429,4 +429,23 @@ TEST_F(Window, ARightClickOnASampleOpensItsMenuAndNeverLoads)
         EXPECT_EQ(processor.getLoadedFile(0), heldBefore) << "nothing loaded";
         EXPECT_EQ(selectedFile(0), root.getChildFile("Kicks/K1.wav"));
     }
+TEST_F(Window, ASpinEndsTheRestoreOfAMissingFileAndItsSampleStays)
+{
+    const auto state = stateNaming({"Late.wav", "S1.wav", ""}, {{"Lock 1", 0.0f}});
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    open();
+    ASSERT_TRUE(browser(0).isRestoring()) << "layer 1 keeps looking for its missing file";
+
+    click(spinButton().button);
+    settle();
+    const auto spun = remembered(0);
+    ASSERT_EQ(spun.second.getParentDirectory(), root.getChildFile("Kicks"));
+    EXPECT_FALSE(browser(0).isRestoring()) << "the spin ended the restore";
+
+    // The file the restore looked for appears: the spun sample stays.
+    sample("Toms/Late.wav");
+    pump(3 * 1000 / DirectoryFileView::restorePollHz);
+    settle();
+    EXPECT_EQ(remembered(0), spun);
+    EXPECT_EQ(selectedFile(0), spun.second);
 }

@@ -6,6 +6,7 @@
 // with PELLINAX_WRITE_FUZZ_CORPUS=1 to write them there after adding or changing a case.
 
 #include "files/SafeXml.h"
+#include "presets/StateDocument.h"
 #include "processor/PluginProcessor.h"
 #include "sample_library/LayerSamplePipeline.h"
 #include "tests/support/AudioFileBytes.h"
@@ -313,6 +314,24 @@ const std::vector<DocumentCase>& documentCases()
              EXPECT_FLOAT_EQ(value(p, "Cut"), 0.0f);
              EXPECT_FLOAT_EQ(value(p, "Gain 4"), 0.0f);
          }},
+        // A number followed by anything but blanks is not a number: its parameter takes the
+        // default, as "yes" does, never the number it begins with.
+        {"numbers-with-text",
+         []
+         {
+             return documentWith({{"Pitch 1", "3abc"},
+                                  {"Gain 2", "1.5 dB"},
+                                  {"Cut", "1x"},
+                                  {"Filter 3", " 0.25 "}});
+         },
+         nullptr,
+         [](auto& p)
+         {
+             EXPECT_FLOAT_EQ(value(p, "Pitch 1"), 0.0f);
+             EXPECT_FLOAT_EQ(value(p, "Gain 2"), 0.0f);
+             EXPECT_FLOAT_EQ(value(p, "Cut"), 0.0f);
+             EXPECT_FLOAT_EQ(value(p, "Filter 3"), 0.25f) << "blanks around a number are fine";
+         }},
         {"out-of-range",
          [] {
              return documentWith(
@@ -494,6 +513,32 @@ TEST(HostileInputs, RepairedPresetValuesAreReportedOnePerValue)
     EXPECT_TRUE(
         report.repairs.joinIntoString("\n").contains("\"Filter 1\" is \"nan\", not a number"))
         << report.repairs.joinIntoString("\n");
+}
+
+TEST(HostileInputs, ValuesThatOnlyBeginWithANumberTakeTheirDefaultsWithANote)
+{
+    ScopedFolder folder;
+    AudioPluginAudioProcessor processor;
+    const auto text = documentWith({{"Pitch 1", "3abc"}, {"Gain 2", "1.5 dB"}, {"Cut", "yes"}});
+
+    // A preset says what it repaired.
+    const auto file = folder / "numbers with text.preset";
+    file.replaceWithText(text);
+    PresetManager::LoadReport report;
+    ASSERT_TRUE(processor.presetManager.loadPresetFile(file, &report));
+    const auto notes = report.repairs.joinIntoString("\n");
+    EXPECT_EQ(report.repairs.size(), 3) << notes;
+    EXPECT_TRUE(notes.contains("\"Pitch 1\" is \"3abc\", not a number: it takes its default, 0"))
+        << notes;
+    EXPECT_TRUE(notes.contains("\"Gain 2\" is \"1.5 dB\", not a number")) << notes;
+    EXPECT_FLOAT_EQ(value(processor, "Pitch 1"), 0.0f);
+    EXPECT_FLOAT_EQ(value(processor, "Gain 2"), 0.0f);
+
+    // A state's document is repaired by the same rule, with the same notes.
+    auto xml = juce::parseXML(text);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(StateDocument::repairValues(*xml, processor.parameters), report.repairs);
+    EXPECT_EQ(xml->getChildByAttribute("id", "Pitch 1")->getDoubleAttribute("value"), 0.0);
 }
 
 TEST(HostileInputs, SavedStatesRestoreRepairedOrAreIgnored)

@@ -2,6 +2,7 @@
 // rendered, and a state it cannot restore is reported, never silently ignored.
 
 #include "PluginHosting.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
 #include "tests/support/ToolRun.h"
@@ -134,4 +135,30 @@ TEST(HostTool, ASavedStateNeverReplacesAReadOnlyFile)
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_TRUE(run.output.contains("is read-only")) << run.output;
     EXPECT_EQ(kept.loadFileAsString(), "mine");
+}
+
+TEST(HostTool, ItsWavAndStateFilesKeepTheModesOfTheFilesTheyReplace)
+{
+    ScopedFolder folder;
+    const auto wav = folder / "note.wav";
+    expectReplacedFilesKeepTheirModes(
+        {wav},
+        [&]
+        {
+            const auto run = host({"--quiet", "--seconds", "0.1", "--render", wav.getFullPathName(),
+                                   PELLINAX_TEST_BUNDLE});
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+        },
+        "pellinax-host --render");
+
+    const auto state = folder / "saved.state";
+    expectReplacedFilesKeepTheirModes(
+        {state},
+        [&]
+        {
+            const auto run =
+                host({"--quiet", "--save-state", state.getFullPathName(), PELLINAX_TEST_BUNDLE});
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+        },
+        "pellinax-host --save-state");
 }

@@ -18,7 +18,12 @@
 
 namespace
 {
-const juce::File fixtures = juce::File(PELLINAX_SOURCE_DIR).getChildFile("tests/fixtures/projects");
+// A function, not a global: built before JUCE's own statics, a global File can crash the
+// program before main.
+juce::File fixturesFolder()
+{
+    return juce::File(PELLINAX_SOURCE_DIR).getChildFile("tests/fixtures/projects");
+}
 
 juce::File sampleRoot()
 {
@@ -196,7 +201,7 @@ juce::StringArray versionsKept()
 {
     juce::StringArray versions;
     for (const auto& entry :
-         juce::RangedDirectoryIterator(fixtures, false, "*", juce::File::findDirectories))
+         juce::RangedDirectoryIterator(fixturesFolder(), false, "*", juce::File::findDirectories))
         versions.add(entry.getFile().getFileName());
     versions.sort(true);
     return versions;
@@ -205,7 +210,7 @@ juce::StringArray versionsKept()
 
 TEST(StoredProject, EveryKeptVersionsProjectRestoresAndSoundsTheSame)
 {
-    const auto current = fixtures.getChildFile(PELLINAX_VERSION);
+    const auto current = fixturesFolder().getChildFile(PELLINAX_VERSION);
     if (const char* write = std::getenv("PELLINAX_WRITE_PROJECT_FIXTURE");
         write != nullptr && juce::String(write) == "1" && !current.exists())
     {
@@ -215,10 +220,10 @@ TEST(StoredProject, EveryKeptVersionsProjectRestoresAndSoundsTheSame)
     }
 
     const auto versions = versionsKept();
-    ASSERT_FALSE(versions.isEmpty()) << "no stored projects in " << fixtures.getFullPathName();
+    ASSERT_FALSE(versions.isEmpty()) << "no stored projects in " << fixturesFolder().getFullPathName();
     for (const auto& version : versions)
     {
-        const auto folder = fixtures.getChildFile(version);
+        const auto folder = fixturesFolder().getChildFile(version);
         sampleRoot().deleteRecursively();
         ASSERT_TRUE(folder.getChildFile("Samples").copyDirectoryTo(sampleRoot()));
         for (const auto& project : projects)

@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "sample_library/LayerSamplePipeline.h"
 #include "tests/support/EngineHarness.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
@@ -839,4 +840,74 @@ TEST_F(RendererTest, AnInterruptedWriteLeavesNoTemporaryFile)
             left.add(file.getFileName());
         EXPECT_TRUE(left.isEmpty()) << left.joinIntoString(", ");
     }
+}
+
+TEST(Renderer, ItsWavAndPresetFilesKeepTheModesOfTheFilesTheyReplace)
+{
+    ScopedFolder folder;
+    const auto kick = folder / "Samples/Kicks/kick.wav";
+    writeMonoFile(kick, decayingTone(8000, 0.01), 44100.0);
+    writeMonoFile(folder / "Samples/Kicks/other.wav", decayingTone(6000, 0.02), 44100.0);
+
+    const auto out = folder / "hit.wav";
+    expectReplacedFilesKeepTheirModes(
+        {out},
+        [&]
+        {
+            const auto run =
+                render({"--layer1", kick.getFullPathName(), "-o", out.getFullPathName()});
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+        },
+        "pellinax-render -o");
+
+    const auto hits = folder / "hits";
+    ASSERT_TRUE(hits.createDirectory());
+    expectReplacedFilesKeepTheirModes(
+        {hits.getChildFile("hit-001.wav"), hits.getChildFile("hit-001.preset")},
+        [&]
+        {
+            const auto run =
+                render({"--spin", "1", "--overwrite", "--sample-root",
+                        (folder / "Samples").getFullPathName(), "-o", hits.getFullPathName()});
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+        },
+        "pellinax-render --spin");
+}
+
+TEST(Renderer, APresetKeepsTheSampleShapingItWasMadeWithAndSpinsNameTheCurrentOne)
+{
+    // A 17 ms tom: the first rule's 500 ms fade-out takes most of its level.
+    ScopedFolder folder;
+    const auto root = folder / "Samples";
+    std::vector<float> tom(750);
+    for (std::size_t i = 0; i < tom.size(); ++i)
+        tom[i] = 0.8f * std::sin(0.026f * static_cast<float>(i));
+    writeMonoFile(root.getChildFile("Toms/Tom.wav"), tom, 44100.0);
+
+    AudioPluginAudioProcessor source;
+    auto tree = source.parameters.copyState();
+    tree.setProperty("selectedFile1", "Tom.wav", nullptr);
+    ASSERT_EQ(PresetFile::write(*tree.createXml(), folder / "new.preset"), "");
+    tree.removeProperty("sampleShaping", nullptr);
+    ASSERT_EQ(PresetFile::write(*tree.createXml(), folder / "old.preset"), "");
+
+    const auto peakOf = [&](const char* preset)
+    {
+        const auto out = folder / (juce::String(preset) + ".wav");
+        const auto run = render({"--preset", (folder / preset).getFullPathName(), "--sample-root",
+                                 root.getFullPathName(), "-o", out.getFullPathName()});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return readWav(out).peak;
+    };
+    const float current = peakOf("new.preset");
+    const float first = peakOf("old.preset");
+    EXPECT_GT(current, 0.3f);
+    EXPECT_LT(first, current / 4.0f) << "the older preset keeps the first rule";
+
+    const auto hits = folder / "hits";
+    const auto run = render(
+        {"--spin", "1", "--sample-root", root.getFullPathName(), "-o", hits.getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(
+        hits.getChildFile("hit-001.preset").loadFileAsString().contains("sampleShaping=\"2\""));
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iomanip>
 #include <map>
 #include <sstream>
@@ -87,13 +88,23 @@ KitFile readKitFile(const juce::File& file)
 
 /** The peak of the sample played alone by the plug-in at its default settings: loaded into
     layer 1 at 44.1 kHz, one note. */
-double renderedPeak(const juce::File& file)
+/** A sample played alone in the plug-in at its default settings, its layer shaped by the given
+    rule: the peak of the hit, and the length of the layer's data in seconds. */
+struct InThePlugIn
+{
+    double peak = 0.0;
+    double seconds = 0.0;
+};
+
+InThePlugIn played(const juce::File& file, SampleShaping::Rule rule)
 {
     AudioPluginAudioProcessor processor;
     processor.setRateAndBufferSizeDetails(44100.0, 512);
     processor.prepareToPlay(44100.0, 512);
+    processor.parameters.state.setProperty("sampleShaping", static_cast<int>(rule), nullptr);
     if (processor.loadSample(0, file, false).isNotEmpty())
-        return 0.0;
+        return {};
+    const auto frames = processor.sampleLayers.getLayer(0).getResampledLeft().size();
     float peak = 0.0f;
     BlockPlayer::play(processor, BlockPlayer::singleNote(60), 512,
                       [&peak](const float* const* channels, int n)
@@ -102,7 +113,7 @@ double renderedPeak(const juce::File& file)
                               for (int i = 0; i < n; ++i)
                                   peak = std::max(peak, std::abs(channels[c][i]));
                       });
-    return peak;
+    return {peak, static_cast<double>(frames) / 44100.0};
 }
 
 /** Partials standing at least 10 dB above the median of the spectrum within 1 kHz around
@@ -142,7 +153,8 @@ TEST(StarterKit, EveryFileIsReadyToUseAndSoundsInThePlugIn)
 
     std::ostringstream table;
     table << std::fixed << std::setprecision(1)
-          << "file                              s     TP   LUFS  start  tail  file/eng  extra\n";
+          << "file                              s     TP   LUFS  start  tail  file/eng first  "
+             "s now/first  extra\n";
     int files = 0, aiff = 0, at48k = 0;
     std::map<juce::String, std::pair<double, double>> loudnessRange;
     for (const auto& sampleFolder : SampleRoot::folders(root))
@@ -182,16 +194,22 @@ TEST(StarterKit, EveryFileIsReadyToUseAndSoundsInThePlugIn)
             EXPECT_LE(decibels(tail), -60.0) << "the tail has decayed before its end";
             EXPECT_EQ(kit.channels.front().back(), 0.0f);
 
-            // In the plug-in, at its default settings, it sounds about as loud as its file:
-            // its load fade does not swallow it.
-            const double engine = renderedPeak(file);
+            // In the plug-in, at its default settings, it sounds about as loud as its file
+            // under either shaping rule: the load fade does not swallow it, and a project made
+            // before the current rule hears the kit as it did.
+            const auto now = played(file, SampleShaping::current);
+            const auto before = played(file, SampleShaping::legacy);
+            const double engine = now.peak;
             EXPECT_NEAR(decibels(engine), decibels(samplePeak), 6.0);
+            EXPECT_NEAR(decibels(before.peak), decibels(samplePeak), 6.0) << "the first rule";
+            EXPECT_GE(now.seconds, before.seconds) << "the current rule keeps more of the tail";
 
             table << std::left << std::setw(32) << (kind + "/" + kit.name).toStdString()
                   << std::right << std::setw(5) << kit.seconds() << std::setw(7) << decibels(peak)
                   << std::setw(7) << loudness << std::setw(7) << decibels(start) << std::setw(6)
                   << decibels(tail) << std::setw(6) << decibels(samplePeak) << "/" << std::setw(5)
-                  << decibels(engine);
+                  << decibels(engine) << std::setw(6) << decibels(before.peak) << std::setw(6)
+                  << now.seconds << "/" << std::setw(4) << before.seconds;
 
             const auto mono = kit.mono();
             if (kind == "Hats")
@@ -251,7 +269,7 @@ TEST(StarterKit, EveryFileIsReadyToUseAndSoundsInThePlugIn)
     EXPECT_GE(at48k, 5) << "some at 48 kHz";
     EXPECT_GT(files - at48k, files / 2) << "mostly 44.1 kHz";
 
-    if (HasFailure())
+    if (HasFailure() || std::getenv("PELLINAX_KIT_TABLE") != nullptr)
         std::cout << table.str();
 }
 

@@ -106,6 +106,34 @@ TEST(Parameters, EnvelopeTimesReadBackFromTheirTexts)
     }
 }
 
+TEST(Parameters, CutLengthTextsReadBackAsTheirSteps)
+{
+    AudioPluginAudioProcessor processor;
+    struct Case
+    {
+        const char* text;
+        int step;
+    };
+    // A time in milliseconds or seconds takes the step of the nearest length, as a ratio.
+    const Case typed[] = {{"62.5", 2},     {"0.125s", 3}, {" 250 MS ", 4}, {"1000ms", 4},
+                          {"1ms", 0},      {"22ms", 0},   {"23ms", 1},     {"abc", 0},
+                          {"-31.25ms", 0}, {"31.2", 1},   {"90ms", 3}};
+    for (const char* id : {"Compress", "Reverb"})
+    {
+        auto& p = parameter(processor, id);
+        for (int step = 0; step <= 4; ++step)
+        {
+            // Every step's text, as a host shows it, reads back as that step.
+            const auto text = p.getText(p.convertTo0to1(static_cast<float>(step)), 0);
+            EXPECT_EQ(p.convertFrom0to1(p.getValueForText(text)), static_cast<float>(step))
+                << id << " " << text;
+        }
+        for (const auto& c : typed)
+            EXPECT_EQ(p.convertFrom0to1(p.getValueForText(c.text)), static_cast<float>(c.step))
+                << id << " " << c.text;
+    }
+}
+
 TEST(Parameters, HostValuesSnapToTheParameterGrid)
 {
     AudioPluginAudioProcessor processor;

@@ -1,6 +1,7 @@
 #include "processor/DataLocations.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateIdentifiers.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
 
@@ -178,7 +179,9 @@ TEST_F(PresetManagerTest, PresetFileIsTheTreesXmlWithHeaderCrLfAndTwoSpaceIndent
     // The root's attributes are wrapped once the line passes 60 columns.
     const auto rootLine = text.fromFirstOccurrenceOf("\r\n\r\n", false, false)
                               .upToFirstOccurrenceOf("\r\n", false, false);
-    EXPECT_TRUE(rootLine.startsWith("<op selectedFile1=\"A Rather Long Kick Sample Name.wav\""));
+    EXPECT_TRUE(rootLine.startsWith(
+        "<op sampleShaping=\"2\" selectedFile1=\"A Rather Long Kick Sample Name.wav\""))
+        << rootLine;
     EXPECT_FALSE(rootLine.contains("selectedFile3"));
 
     // Parameters follow the host's order.
@@ -368,4 +371,11 @@ TEST(DataLocations, FollowTheXdgDocumentsSetting)
 
     EXPECT_EQ(DataLocations::pellinaxFolder(), home.getChildFile("Papers/Pellinax"));
     settings.deleteFile();
+}
+
+TEST_F(PresetManagerTest, ASavedPresetKeepsTheModeOfTheFileItReplaces)
+{
+    expectReplacedFilesKeepTheirModes(
+        {presets.getChildFile("Kick.preset")},
+        [&] { EXPECT_TRUE(manager.savePreset("Kick").wasOk()); }, "a saved preset");
 }

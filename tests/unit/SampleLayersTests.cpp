@@ -389,3 +389,117 @@ TEST_F(SampleRootFixture, HostThreadsAnOfflineBlockAndTheMessageThreadShareTheLa
             << "layer " << n + 1;
     }
 }
+
+namespace
+{
+/** Plays a note from rest, as the message thread's timer leaves the layers (their pending
+    work done), and returns every sample of both channels until the hit has ended. */
+std::vector<float> hitFromRest(AudioPluginAudioProcessor& processor)
+{
+    processor.sampleLayers.finishPendingWork();
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer(2, 512);
+    for (int block = 0; block < 1000; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, 1.0f), 37);
+        processor.processBlock(buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            out.insert(out.end(), buffer.getReadPointer(channel),
+                       buffer.getReadPointer(channel) + 512);
+        if (block > 0 && !processor.engine.isPlaying())
+            break;
+    }
+    return out;
+}
+
+std::vector<float> drawnChannel(AudioPluginAudioProcessor& processor, int layer)
+{
+    return processor.sampleLayers.readLayer(layer, [](const LayerSamplePipeline& p)
+                                            { return p.buildPlaybackChannel(0); });
+}
+
+/** Empty when the two are equal; otherwise where and by how much they first differ. */
+std::string differenceOf(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    float largest = 0.0f;
+    std::size_t first = a.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+        {
+            first = std::min(first, i);
+            largest = std::max(largest, std::abs(a[i] - b[i]));
+        }
+    if (first == a.size())
+        return {};
+    return "first at " + std::to_string(first) + ", up to " + std::to_string(largest);
+}
+
+/** An asymmetric decaying tone, so that its polarity changes how it is normalised. */
+std::vector<float> lopsidedTone(int frames, double cyclesPerFrame)
+{
+    auto tone = decayingTone(frames, cyclesPerFrame);
+    for (auto& s : tone)
+        s = s > 0.0f ? s : s * 0.7f;
+    return tone;
+}
+} // namespace
+
+// The same settings draw and sound the same, whichever path led to them: a session of clicks
+// with hits in between, or a state restored into an instance that played something else.
+TEST_F(SampleRootFixture, CutModeDrawsAndSoundsTheSameLiveAsRestored)
+{
+    for (const auto& [name, tone] : {std::make_pair("Kicks/Kick.wav", lopsidedTone(30000, 0.004)),
+                                     std::make_pair("Snares/Snare.wav", lopsidedTone(26000, 0.013)),
+                                     std::make_pair("Toms/Tom.wav", lopsidedTone(40000, 0.007)),
+                                     std::make_pair("Other/Other.wav", lopsidedTone(9000, 0.02))})
+        writeMonoFile(root.getChildFile(name), tone, 44100.0);
+
+    AudioPluginAudioProcessor live;
+    live.prepareToPlay(44100.0, 512);
+    const std::array<const char*, 3> files{"Kicks/Kick.wav", "Snares/Snare.wav", "Toms/Tom.wav"};
+    for (int n = 0; n < 3; ++n)
+        ASSERT_EQ(live.loadSample(n, root.getChildFile(files[static_cast<std::size_t>(n)]), false),
+                  "");
+    hitFromRest(live);
+
+    // Loaded in parallel mode, then cut mode and the shortest cuts, with hits in between.
+    setParameter(live, "Cut", 1.0f);
+    setParameter(live, "Compress", 0.0f);
+    setParameter(live, "Reverb", 1.0f);
+    hitFromRest(live);
+    setParameter(live, "Filter 2", 0.2f); // a low-pass that leaves its filter far from rest
+    setParameter(live, "Phase Invert 2", 1.0f);
+    hitFromRest(live);
+    setParameter(live, "Filter 2", 0.85f);
+    setParameter(live, "Gain 2", 6.0f);
+    setParameter(live, "Filter 4", 0.3f);
+    setParameter(live, "Master Gain", 7.0f);
+    live.sampleLayers.finishPendingWork();
+
+    juce::MemoryBlock state;
+    live.getStateInformation(state);
+
+    // A fresh instance, and one that had played another sample with other settings.
+    AudioPluginAudioProcessor fresh, used;
+    for (auto* restored : {&fresh, &used})
+        restored->prepareToPlay(44100.0, 512);
+    ASSERT_EQ(used.loadSample(1, root.getChildFile("Other/Other.wav"), false), "");
+    setParameter(used, "Filter 2", 0.1f);
+    setParameter(used, "Filter 4", 0.9f);
+    hitFromRest(used);
+
+    for (auto* restored : {&fresh, &used})
+    {
+        SCOPED_TRACE(restored == &fresh ? "fresh" : "used");
+        restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        for (int layer = 0; layer < 3; ++layer)
+            EXPECT_EQ(differenceOf(drawnChannel(*restored, layer), drawnChannel(live, layer)), "")
+                << "layer " << layer + 1 << " is drawn the same";
+        EXPECT_EQ(differenceOf(hitFromRest(*restored), hitFromRest(live)), "")
+            << "and sounds the same";
+    }
+}

@@ -56,9 +56,12 @@ TEST(State, FreshInstanceSavesRootAttributesInOrderAndEveryParameterAtItsDefault
     const auto xml = savedXml(processor);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "op");
+    // A new project names the rule its samples are shaped by (SampleShaping::current).
     EXPECT_EQ(attributeNames(*xml),
-              juce::StringArray({"presetName", "selectedFile1", "selectedFile2", "selectedFile3"}));
-    for (int i = 0; i < xml->getNumAttributes(); ++i)
+              juce::StringArray({"sampleShaping", "presetName", "selectedFile1", "selectedFile2",
+                                 "selectedFile3"}));
+    EXPECT_EQ(xml->getStringAttribute("sampleShaping"), "2");
+    for (int i = 1; i < xml->getNumAttributes(); ++i)
         EXPECT_EQ(xml->getAttributeValue(i), juce::String());
 
     const auto& parameters = processor.getParameters();
