@@ -17,7 +17,7 @@ FinalWaveformView::FinalWaveformView(LayerPlayback& layerPlayback, HitControls h
         active->onClick = [this] { repaint(); };
     controls.phaseInvert.onClick = [this] { repaint(); };
     controls.reverse.onClick = [this] { repaint(); };
-    controls.exportButton.onClick = [this] { exporter.exportWithDialog(); };
+    controls.exportButton.onClick = [this] { exporter.exportWithDialog(&controls.exportButton); };
 }
 
 FinalWaveformView::~FinalWaveformView()
