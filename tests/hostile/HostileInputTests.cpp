@@ -334,7 +334,7 @@ const std::vector<DocumentCase>& documentCases()
          {
              return documentWith({{"Gain 4", "-6"}})
                  .replace("<PARAM id=\"Gain 4\"", "<PGRAM id=\"Gain 4\" value=\"-inf\"/>"
-                                                   "<PARAM id=\"Gain 4\"")
+                                                  "<PARAM id=\"Gain 4\"")
                  .replace("<PARAM id=\"Pitch 2\" value=\"0.0\"",
                           "<PGRAM id=\"Pitch 2\" value=\"nan\"");
          },
