@@ -178,12 +178,20 @@ TEST(Export, TheExportButtonsWriteTheHitAndEachLayerAtTheHostsRate)
               OfflineRender::soundLength(heardHit, heardHit.getNumSamples()));
     EXPECT_LE(largestDifference(hit.audio, heardHit), sixteenBitStep);
 
-    // Layer 2 alone, while layers 1 and 3 are loaded.
+    // Layer 2 alone, while layers 1 and 3 are loaded, as a twin that played nothing before
+    // hears it (an export renders on an engine of its own, with no earlier hit's filter
+    // state).
     const auto layerFile = e.folder / "layer 2.wav";
     answerDialogWith(e.views[1]->exporter, layerFile);
     EditorTest::click(e.screens[1]->exportButton);
     const auto layer = readWav(layerFile);
-    const auto heardLayer = twin.hostRender(1);
+    SampledProcessor layerTwin;
+    layerTwin.processor.prepareToPlay(48000.0, 512);
+    layerTwin.load(0, steadyTone(9000, 0.02));
+    layerTwin.load(1, decayingTone(30000, 0.004));
+    layerTwin.load(2, steadyTone(4000, 0.03));
+    layerTwin.set("Cut", 1);
+    const auto heardLayer = layerTwin.hostRender(1);
     EXPECT_EQ(layer.sampleRate, 48000.0);
     EXPECT_EQ(layer.audio.getNumSamples(),
               OfflineRender::soundLength(heardLayer, heardLayer.getNumSamples()));
@@ -322,7 +330,7 @@ TEST(Export, ThreeKicksAtDefaultSettingsAreExportedWithoutClippingAndTheUserIsTo
     EXPECT_TRUE(f.errors.isEmpty());
 
     // A sound that fits is written as it is, and nothing is said.
-    f.set("Master Gain", 1.0f);
+    f.set("Master Gain", 2.0f);
     const auto quietFile = f.folder / "quiet.wav";
     answerDialogWith(hit, quietFile);
     hit.exportWithDialog();
@@ -399,17 +407,18 @@ TEST(ExportsCleanUp, RemovesOnlyDragOutRendersOlderThanAWeek)
 
     // The user's own files, old too: a sound saved there with the export button under a
     // drag-like name, a WAV of their own, other files, a folder and a link named like renders.
-    const auto saved = exports / "Deep Kick 9.wav";
+    const auto saved = exports.getChildFile("Deep Kick 9.wav");
     answerDialogWith(hit, saved);
     hit.exportWithDialog();
-    writeMonoFile(exports / "Snare 2.wav", steadyTone(1000, 0.01), 44100.0);
-    (exports / "notes 1.txt").replaceWithText("mine");
-    (exports / "Loop 3.wav").createDirectory();
+    writeMonoFile(exports.getChildFile("Snare 2.wav"), steadyTone(1000, 0.01), 44100.0);
+    (exports.getChildFile("notes 1.txt")).replaceWithText("mine");
+    (exports.getChildFile("Loop 3.wav")).createDirectory();
     const auto elsewhere = f.folder / "kept 1.wav"; // an old render kept outside, linked in
     ASSERT_TRUE(dragged[0].copyFileTo(elsewhere));
-    ASSERT_TRUE((exports / "Link 4.wav").createSymbolicLink(elsewhere, true));
-    for (const auto& file : {saved, exports / "Snare 2.wav", exports / "notes 1.txt",
-                             exports / "Loop 3.wav", elsewhere})
+    ASSERT_TRUE(elsewhere.createSymbolicLink(exports.getChildFile("Link 4.wav"), true));
+    for (const auto& file :
+         {saved, exports.getChildFile("Snare 2.wav"), exports.getChildFile("notes 1.txt"),
+          exports.getChildFile("Loop 3.wav"), elsewhere})
         setAge(file, 60);
     EXPECT_FALSE(DragOutRenders::isDragOutRender(saved));
 
