@@ -81,6 +81,13 @@ juce::StringArray repairValues(juce::XmlElement& document,
             (!child->hasTagName(paramType.toString()) && read[id] != child))
             continue;
 
+        // An element may carry "value" twice: this reads the first, the tree the last. Only
+        // the first is kept, so both read the value checked here.
+        const auto first = child->getStringAttribute(valueAttribute);
+        while (child->hasAttribute(valueAttribute))
+            child->removeAttribute(valueAttribute);
+        child->setAttribute(valueAttribute, first);
+
         const auto text = child->getStringAttribute(valueAttribute);
         const auto name = MessageText::quoted(parameter->getParameterID(), 40);
         const auto& range = parameter->getNormalisableRange();
