@@ -1,6 +1,6 @@
 // Exporting a hit: the window waits for it, so it must be quick. Three layers of 2 s stereo
-// samples at 44.1 kHz make a 2 s hit, which is rendered offline through the processor's own
-// processBlock (renderTwoSecondHit) and written as a 16-bit WAV file (writeTwoSecondHit); the
+// samples at 44.1 kHz make a 2 s hit, which is rendered offline on an engine of the export's own
+// (renderTwoSecondHit) and written as a 24-bit WAV file (writeTwoSecondHit); the
 // export button and a drag out of the window do both (exportTwoSecondHit). The same for the
 // longest sound, 60 s (renderSixtySecondHit), as a bound.
 
@@ -19,8 +19,7 @@ struct LoadedProcessor
 {
     ScopedFolder folder;
     AudioPluginAudioProcessor processor;
-    OfflineRenderTarget target{processor, processor.engine, processor.hostSampleRate,
-                               [this] { processor.sampleLayers.finishPendingWork(); }};
+    OfflineRenderTarget target{[this] { return processor.makeOfflineHit(); }};
 
     explicit LoadedProcessor(int frames)
     {

@@ -3,12 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+constexpr int frames = 20;   // frame k lights the k leftmost of the strip's segments
+constexpr int segments = 19; // from -40 dB at the left to +5 dB at the right
+} // namespace
+
 GainMeter::GainMeter(juce::Image strip, const std::atomic<float>& levelLeft,
-                     const std::atomic<float>& levelRight)
+                     const std::atomic<float>& levelRight, std::atomic<bool>& clipped)
     : ledStrip(std::move(strip))
     , levelSourceLeft(levelLeft)
     , levelSourceRight(levelRight)
+    , clippedSource(clipped)
 {
+    setTitle("Output level");
+    setHelpText("The top light stays red after the output clipped; click to clear it.");
+}
+
+void GainMeter::mouseDown(const juce::MouseEvent&)
+{
+    clippedSource.store(false, std::memory_order_relaxed);
+    repaint();
 }
 
 int GainMeter::frameIndexFor(float shownLevel) noexcept
@@ -23,9 +38,24 @@ void GainMeter::paint(juce::Graphics& g)
     shownLeft = smoothed(shownLeft, levelSourceLeft.load(std::memory_order_relaxed));
     shownRight = smoothed(shownRight, levelSourceRight.load(std::memory_order_relaxed));
 
-    const int frameHeight = ledStrip.getHeight() / 20;
+    const int frameHeight = ledStrip.getHeight() / frames;
     paintChannel(g, shownLeft, 0);
     paintChannel(g, shownRight, frameHeight / 2);
+    if (showsClipping())
+    {
+        paintClipLight(g, 0);
+        paintClipLight(g, frameHeight / 2);
+    }
+}
+
+void GainMeter::paintClipLight(juce::Graphics& g, int y) const
+{
+    // The top segment as the last frame (every segment lit) draws it: from its left edge on.
+    const int width = ledStrip.getWidth();
+    const int frameHeight = ledStrip.getHeight() / frames;
+    const int left = ((segments - 1) * width * 2 + segments) / (segments * 2);
+    g.drawImage(ledStrip, left, y, width - left, frameHeight, left, (frames - 1) * frameHeight,
+                width - left, frameHeight, false);
 }
 
 void GainMeter::paintChannel(juce::Graphics& g, float shown, int y) const
@@ -35,7 +65,7 @@ void GainMeter::paintChannel(juce::Graphics& g, float shown, int y) const
         return; // below the strip: looks the same as the transparent frame 0
 
     const int width = ledStrip.getWidth();
-    const int frameHeight = ledStrip.getHeight() / 20;
+    const int frameHeight = ledStrip.getHeight() / frames;
     g.drawImage(ledStrip, 0, y, width, frameHeight, 0, frame * frameHeight, width, frameHeight,
                 false);
 }

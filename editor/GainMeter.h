@@ -7,15 +7,25 @@
 /** The output level meter: two rows of LEDs, the left channel above the right, driven by the
     peak levels the audio thread publishes once per block. The editor starts its timer at
     60 Hz; every repaint takes the newest levels, rises to a louder one at once and falls 30 %
-    of the way to a quieter one, so the smoothing advances once per repaint. */
+    of the way to a quieter one, so the smoothing advances once per repaint.
+
+    Clipping: once the output has gone beyond full scale (the processor's clip flag, which the
+    audio thread sets and never clears), the top segment of both rows stays lit red, even
+    after the level falls, until the meter is clicked. */
 class GainMeter : public juce::Component, public juce::Timer
 {
 public:
     /** ledStrip: 20 frames top to bottom, frame k lighting k LEDs in its upper half. */
     GainMeter(juce::Image ledStrip, const std::atomic<float>& levelLeft,
-              const std::atomic<float>& levelRight);
+              const std::atomic<float>& levelRight, std::atomic<bool>& clipped);
 
     void paint(juce::Graphics& g) override;
+
+    /** A click clears the clip light. */
+    void mouseDown(const juce::MouseEvent& event) override;
+
+    /** True while the clip light is on. */
+    bool showsClipping() const noexcept { return clippedSource.load(std::memory_order_relaxed); }
     void timerCallback() override { repaint(); }
 
     /** The strip frame for a shown level: trunc((min(dB, 5) + 40) / 45 x 19), with dB
@@ -33,12 +43,14 @@ public:
 
 private:
     void paintChannel(juce::Graphics& g, float shown, int y) const;
+    void paintClipLight(juce::Graphics& g, int y) const;
 
     juce::Image ledStrip;
     const std::atomic<float>& levelSourceLeft;
     float shownLeft = 0.0f;
     const std::atomic<float>& levelSourceRight;
     float shownRight = 0.0f;
+    std::atomic<bool>& clippedSource;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GainMeter)
 };

@@ -41,7 +41,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                                     fourthScreen.exportButton},
                         exportContext)
     , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
-                p.levelRight)
+                p.levelRight, p.outputClipped)
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
                               directoryFileViews[1].folderList},
                    FolderLock{lockButtons[1].button, directoryFileViews[1].folderList,
@@ -112,12 +112,10 @@ void AudioPluginAudioProcessorEditor::setUpModeButton()
 ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
 {
     auto& p = processorRef;
-    return {OfflineRenderTarget{
-                p, p.engine, p.hostSampleRate,
-                [&p] { p.sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit); }},
+    return {OfflineRenderTarget{[&p] { return p.makeOfflineHit(); }},
             [&p] { return p.presetManager.getCurrentPreset(); },
-            p.presetManager.getPresetDirectory().getChildFile("Exports"),
-            [this](const juce::String& message) { showExportError(message); },
+            p.getExportsFolder(),
+            [this](const juce::String& message) { showExportMessage(message, true); },
             [this](int layer)
             {
                 // An export is named after the samples heard: switched-on layers only.
@@ -126,16 +124,19 @@ ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
                 return processorRef.parameters.getRawParameterValue(active)->load() != 0.0f
                            ? file.getFileName()
                            : juce::String();
-            }};
+            },
+            [this](const juce::String& message) { showExportMessage(message, false); },
+            p.presetManager.getPresetDirectory().getChildFile("Export settings.xml")};
 }
 
-void AudioPluginAudioProcessorEditor::showExportError(const juce::String& message)
+void AudioPluginAudioProcessorEditor::showExportMessage(const juce::String& message, bool failure)
 {
     // Without a display (a headless host) there is no one to tell.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Export", message,
-                                           {}, this);
+    juce::AlertWindow::showMessageBoxAsync(failure ? juce::MessageBoxIconType::WarningIcon
+                                                   : juce::MessageBoxIconType::InfoIcon,
+                                           "Export", message, {}, this);
 }
 
 void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()

@@ -61,7 +61,8 @@ private:
     void chooseSelectedFile(int layer, bool audition);
 
     ExportContext makeExportContext();
-    void showExportError(const juce::String& message);
+    /** Tells the user why an export failed, or what it changed (a lowered level). */
+    void showExportMessage(const juce::String& message, bool failure);
 
     // Members in the order they are built.
     AudioPluginAudioProcessor& processorRef;

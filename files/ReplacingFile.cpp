@@ -12,12 +12,18 @@
 #include <unistd.h>
 #endif
 
-ReplacingFile::ReplacingFile(juce::File targetFile)
+std::atomic<bool (*)(ReplacingFile::Step)> ReplacingFile::stepHook{nullptr};
+
+ReplacingFile::ReplacingFile(juce::File targetFile, Target kind)
     : target(std::move(targetFile))
 {
-    error = checkTarget(target);
+    if (kind == Target::replace)
+        error = checkTarget(target);
+    else if (!target.getParentDirectory().isDirectory())
+        error =
+            "the folder " + MessageText::quoted(target.getParentDirectory()) + " does not exist";
     if (error.isEmpty())
-        createTemporary();
+        createTemporary(kind == Target::replace);
 }
 
 ReplacingFile::~ReplacingFile()
@@ -41,6 +47,9 @@ juce::String ReplacingFile::write(const juce::File& file, const juce::MemoryBloc
             return "cannot write " + MessageText::quoted(file) + ": " +
                    out.getStatus().getErrorMessage();
     }
+    // A full disk can show only as a short file.
+    if (replacing.getTemporaryFile().getSize() != static_cast<juce::int64>(data.getSize()))
+        return "cannot write " + MessageText::quoted(file) + " (is the disk full?)";
     return replacing.commit();
 }
 
@@ -48,6 +57,12 @@ void ReplacingFile::forgetTemporary()
 {
     InterruptCleanup::release(cleanupTicket);
     cleanupTicket = -1;
+}
+
+bool ReplacingFile::reachedStep(Step step) const
+{
+    const auto hook = stepHook.load();
+    return hook == nullptr || hook(step);
 }
 
 #if JUCE_WINDOWS
@@ -62,7 +77,7 @@ juce::String ReplacingFile::checkTarget(const juce::File& file)
     return {};
 }
 
-void ReplacingFile::createTemporary()
+void ReplacingFile::createTemporary(bool)
 {
     temporary = target.getParentDirectory().getNonexistentChildFile(".pellinax", ".tmp", false);
     if (!temporary.create())
@@ -74,14 +89,46 @@ void ReplacingFile::createTemporary()
     cleanupTicket = InterruptCleanup::add(temporary);
 }
 
+juce::String ReplacingFile::syncTemporary() const
+{
+    return {}; // the rename below (MoveFileEx) writes through
+}
+
+void ReplacingFile::syncFolder() const {}
+
 juce::String ReplacingFile::commit()
 {
     if (error.isNotEmpty())
         return error;
+    if (!reachedStep(Step::dataSynced))
+        return "writing " + MessageText::quoted(target) + " was interrupted";
     if (!temporary.replaceFileIn(target))
         return "cannot write " + MessageText::quoted(target);
     committed = true;
     forgetTemporary();
+    if (!reachedStep(Step::renamed))
+        return "writing " + MessageText::quoted(target) + " was interrupted";
+    return {};
+}
+
+juce::String ReplacingFile::commitAsNew(const juce::File& newFile, bool& nameTaken)
+{
+    nameTaken = false;
+    if (error.isNotEmpty())
+        return error;
+    if (newFile.exists())
+    {
+        nameTaken = true;
+        return MessageText::quoted(newFile) + " exists already";
+    }
+    if (!reachedStep(Step::dataSynced))
+        return "writing " + MessageText::quoted(newFile) + " was interrupted";
+    if (!temporary.moveFileTo(newFile))
+        return "cannot write " + MessageText::quoted(newFile);
+    committed = true;
+    forgetTemporary();
+    if (!reachedStep(Step::renamed))
+        return "writing " + MessageText::quoted(newFile) + " was interrupted";
     return {};
 }
 #else
@@ -107,7 +154,7 @@ juce::String ReplacingFile::checkTarget(const juce::File& file)
     return {};
 }
 
-void ReplacingFile::createTemporary()
+void ReplacingFile::createTemporary(bool keepTargetMode)
 {
     const auto folder = target.getParentDirectory();
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -136,8 +183,9 @@ void ReplacingFile::createTemporary()
             return;
         }
 
+        // A replaced file keeps its permissions.
         struct stat existing = {};
-        if (::stat(target.getFullPathName().toRawUTF8(), &existing) == 0)
+        if (keepTargetMode && ::stat(target.getFullPathName().toRawUTF8(), &existing) == 0)
             (void)::fchmod(descriptor, existing.st_mode & 07777);
         ::close(descriptor);
 
@@ -145,6 +193,34 @@ void ReplacingFile::createTemporary()
         return;
     }
     error = "cannot create a temporary file in " + MessageText::quoted(folder);
+}
+
+juce::String ReplacingFile::syncTemporary() const
+{
+    // The stream that wrote the data is closed; any descriptor of the file flushes them.
+    const int descriptor = ::open(temporary.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0)
+    {
+        const int failure = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return "cannot write " + MessageText::quoted(target) + ": " +
+               juce::String(std::strerror(failure));
+    }
+    ::close(descriptor);
+    return {};
+}
+
+void ReplacingFile::syncFolder() const
+{
+    // Makes the rename itself durable. Some file systems cannot sync a folder; the new file
+    // is complete either way.
+    const auto folder = target.getParentDirectory().getFullPathName();
+    const int descriptor = ::open(folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    (void)::fsync(descriptor);
+    ::close(descriptor);
 }
 
 juce::String ReplacingFile::commit()
@@ -156,6 +232,11 @@ juce::String ReplacingFile::commit()
     if (const auto refused = checkTarget(target); refused.isNotEmpty())
         return refused;
 
+    if (const auto failed = syncTemporary(); failed.isNotEmpty())
+        return failed;
+    if (!reachedStep(Step::dataSynced))
+        return "writing " + MessageText::quoted(target) + " was interrupted";
+
     if (::rename(temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) !=
         0)
         return "cannot write " + MessageText::quoted(target) + ": " +
@@ -163,6 +244,50 @@ juce::String ReplacingFile::commit()
 
     committed = true;
     forgetTemporary();
+    if (!reachedStep(Step::renamed))
+        return "writing " + MessageText::quoted(target) + " was interrupted";
+    syncFolder();
+    return {};
+}
+
+juce::String ReplacingFile::commitAsNew(const juce::File& newFile, bool& nameTaken)
+{
+    nameTaken = false;
+    if (error.isNotEmpty())
+        return error;
+
+    if (const auto failed = syncTemporary(); failed.isNotEmpty())
+        return failed;
+    if (!reachedStep(Step::dataSynced))
+        return "writing " + MessageText::quoted(newFile) + " was interrupted";
+
+    const auto from = temporary.getFullPathName().toStdString();
+    const auto to = newFile.getFullPathName().toStdString();
+    // A hard link is made only while the name is free, atomically.
+    if (::link(from.c_str(), to.c_str()) == 0)
+    {
+        ::unlink(from.c_str());
+    }
+    else
+    {
+        const int failure = errno;
+        struct stat existing = {};
+        if (failure == EEXIST || ::lstat(to.c_str(), &existing) == 0)
+        {
+            nameTaken = true;
+            return MessageText::quoted(newFile) + " exists already";
+        }
+        // File systems without hard links (FAT, exFAT, some network shares).
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            return "cannot write " + MessageText::quoted(newFile) + ": " +
+                   juce::String(std::strerror(errno));
+    }
+
+    committed = true;
+    forgetTemporary();
+    if (!reachedStep(Step::renamed))
+        return "writing " + MessageText::quoted(newFile) + " was interrupted";
+    syncFolder();
     return {};
 }
 #endif

@@ -40,6 +40,23 @@ Measure measure(const char* text, std::size_t size)
         return size;
     };
 
+    // A processing instruction anywhere after the root element's start makes the parser loop
+    // for ever when text follows it. Pellinax never writes one there (a '<' inside a value is
+    // written as "&lt;"), so any "<?" after that point is refused, whatever the walk below
+    // takes for a quoted value: the parser's idea of where a value ends may differ from it.
+    for (std::size_t at = 0; at + 1 < size; ++at)
+    {
+        if (text[at] != '<' || text[at + 1] == '?' || text[at + 1] == '!')
+            continue;
+        for (std::size_t later = at + 1; later + 1 < size; ++later)
+            if (text[later] == '<' && text[later + 1] == '?')
+            {
+                result.innerInstruction = true;
+                return result;
+            }
+        break;
+    }
+
     int depth = 0;
     bool inTag = false, afterEquals = false, rootBegun = false;
     std::size_t i = 0;

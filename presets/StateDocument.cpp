@@ -4,6 +4,7 @@
 #include "../files/SafeXml.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace
@@ -65,12 +66,28 @@ juce::String checkRoot(const juce::XmlElement& document,
 juce::StringArray repairValues(juce::XmlElement& document,
                                const juce::AudioProcessorValueTreeState& parameters)
 {
+    // The tree reads each parameter from the last child carrying its id, whatever the child's
+    // tag: that one is repaired too when it is not a "PARAM". Other children of other tags are
+    // kept as they came; they never reach the sound.
+    std::map<juce::String, const juce::XmlElement*> read;
+    for (const auto* child : document.getChildIterator())
+        read[child->getStringAttribute(idAttribute)] = child;
+
     juce::StringArray notes;
-    for (auto* child : document.getChildWithTagNameIterator(paramType.toString()))
+    for (auto* child : document.getChildIterator())
     {
-        auto* parameter = parameters.getParameter(child->getStringAttribute(idAttribute));
-        if (parameter == nullptr || !child->hasAttribute(valueAttribute))
+        const auto id = child->getStringAttribute(idAttribute);
+        auto* parameter = parameters.getParameter(id);
+        if (parameter == nullptr || !child->hasAttribute(valueAttribute) ||
+            (!child->hasTagName(paramType.toString()) && read[id] != child))
             continue;
+
+        // An element may carry "value" twice: this reads the first, the tree the last. Only
+        // the first is kept, so both read the value checked here.
+        const auto first = child->getStringAttribute(valueAttribute);
+        while (child->hasAttribute(valueAttribute))
+            child->removeAttribute(valueAttribute);
+        child->setAttribute(valueAttribute, first);
 
         const auto text = child->getStringAttribute(valueAttribute);
         const auto name = MessageText::quoted(parameter->getParameterID(), 40);
@@ -123,9 +140,17 @@ std::optional<int> sampleShapingNumber(const juce::ValueTree& tree)
 void replaceNonFiniteValues(juce::ValueTree& tree,
                             const juce::AudioProcessorValueTreeState& parameters)
 {
+    // As in repairValues: the "PARAM" children, and the child of another tag the tree reads a
+    // parameter from (the last carrying its id).
+    std::map<juce::String, juce::ValueTree> read;
+    for (auto child : tree)
+        read[child[idAttribute].toString()] = child;
+
     for (auto child : tree)
     {
-        if (!child.hasType(paramType))
+        const auto id = child[idAttribute].toString();
+        if (!child.hasType(paramType) &&
+            (read[id] != child || parameters.getParameter(id) == nullptr))
             continue;
         const double value = child.getProperty(valueAttribute, 0.0);
         if (std::isfinite(value))

@@ -7,6 +7,8 @@
 #include "StateIdentifiers.h"
 #include "engine/GainGlide.h"
 
+#include "../files/DragOutRenders.h"
+
 #include <cmath>
 
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
@@ -25,6 +27,10 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     // Timer base is private: the cast names it.
     auto& treeTimer = (juce::Timer&)parameters; // NOLINT(cppcoreguidelines-pro-type-cstyle-cast)
     treeTimer.stopTimer();
+
+    exportsCleanup =
+        std::async(std::launch::async, [folder = getExportsFolder()]
+                   { DragOutRenders::removeOld(folder, juce::Time::getCurrentTime()); });
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
@@ -114,9 +120,7 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(juce::AudioBuffe
     const int channels = buffer.getNumChannels();
     const int samples = buffer.getNumSamples();
 
-    // A value that is not a finite number (from a host) counts as the default, 0 dB.
-    const float value = raw.masterGain->load(std::memory_order_relaxed);
-    const float gain = MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
+    const float gain = currentMasterGain();
 
     // A changed gain glides from the previous block's; a steady one is applied as it is. A
     // block that begins from silence has nothing to smooth: the gain applies at once, so that
@@ -143,6 +147,35 @@ void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(juce::AudioBuffe
     const float right = channels > 1 ? buffer.getMagnitude(1, 0, samples) : left;
     levelLeft.store(left);
     levelRight.store(right);
+    if (left > 1.0f || right > 1.0f)
+        outputClipped.store(true, std::memory_order_relaxed);
+}
+
+float AudioPluginAudioProcessor::currentMasterGain() const noexcept
+{
+    // A value that is not a finite number (from a host) counts as the default, 0 dB.
+    const float value = raw.masterGain->load(std::memory_order_relaxed);
+    return MasterGain::gainFor(std::isfinite(value) ? value : MasterGain::unity);
+}
+
+juce::File AudioPluginAudioProcessor::getExportsFolder() const
+{
+    return presetManager.getPresetDirectory().getChildFile("Exports");
+}
+
+std::unique_ptr<OfflineHit> AudioPluginAudioProcessor::makeOfflineHit()
+{
+    // Loads and rebuilds still due are done first, so that what is rendered is what the
+    // views show.
+    sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit);
+
+    auto hit = std::make_unique<OfflineHit>();
+    hit->sampleRate = hostSampleRate.load();
+    hit->engine.setSampleRate(hit->sampleRate);
+    sampleLayers.copyLayersInto(hit->engine);
+    hit->settings = raw.read();
+    hit->masterGain = currentMasterGain();
+    return hit;
 }
 
 void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)

@@ -4,11 +4,13 @@
 #include "RawParameters.h"
 #include "SampleLayers.h"
 #include "engine/HitEngine.h"
+#include "engine/OfflineHit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <future>
 
 /** The plug-in instance: buses, parameters, the hit engine, the published output levels,
     the host's rate, the three layers' sample file names, the preset manager and the layers'
@@ -70,8 +72,20 @@ public:
     /** The file layer 0, 1 or 2 holds now (none when it holds no sample). */
     juce::File getLoadedFile(int layer) const;
 
+    /** The folder that sounds dragged out of the window are rendered into. */
+    juce::File getExportsFolder() const;
+
+    /** The hit as it sounds now, to render away from the host's audio (an export): once the
+        loads and rebuilds still due are done, an engine of its own at the host's rate with
+        copies of the layers' data, the current settings and master gain. The engine the host
+        plays is not touched. Message thread (or any but the audio thread). */
+    std::unique_ptr<OfflineHit> makeOfflineHit();
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> levelLeft{0.0f}, levelRight{0.0f};
+    /** Set by the audio thread when a block's output goes beyond full scale; only the window's
+        meter clears it (a click on its clip light). */
+    std::atomic<bool> outputClipped{false};
 
 private:
     RawParameters raw;
@@ -97,9 +111,16 @@ private:
     float appliedMasterGain = 1.0f;
     bool masterGainApplied = false;
 
+    // Removes old drag-out renders from the exports folder on a thread of its own, started
+    // with the plug-in; the processor waits for it (a moment) when it goes.
+    std::future<void> exportsCleanup;
+
     /** fromRest: the block began with nothing sounding. */
     void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer, bool fromRest) noexcept;
     bool transportIsPlaying() const noexcept;
+
+    /** The master gain (linear) that "Master Gain" sets now. */
+    float currentMasterGain() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AudioPluginAudioProcessor)
 };

@@ -356,6 +356,21 @@ void SampleLayers::handOff(int layer, bool restart)
     handedOffToReport.fetch_or(layerBit(layer));
 }
 
+void SampleLayers::copyLayersInto(HitEngine& other) const
+{
+    const std::lock_guard<std::mutex> lock(workLock);
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        const auto& pipeline = *layers[n];
+        if (!pipeline.hasFile())
+            continue;
+        auto& voice = other.layers[n];
+        voice.submitBuffers(pipeline.buildPlaybackChannel(0), pipeline.buildPlaybackChannel(1),
+                            false);
+        voice.beginRender(); // takes the data now: no block of this engine has run yet
+    }
+}
+
 void SampleLayers::report()
 {
     if (handedOffToReport.load() == 0 && restoredToReport.load() == 0)

@@ -77,6 +77,11 @@ public:
         restarting it, before returning. Any thread but the audio thread. */
     void resendLayer(int layer);
 
+    /** Hands copies of the layers' current data (what the views draw) to another engine, one
+        that no audio thread plays (an export's own), ready to render at once. A layer that
+        never held a file stays empty there. Any thread but the audio thread. */
+    void copyLayersInto(HitEngine& other) const;
+
     /** Same as finishPendingWork without a limit; for tools that drive the processor. */
     void handlePendingWork() { finishPendingWork(); }
 

@@ -7,11 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-#include <cerrno>
-#include <unistd.h>
-#endif
-
 namespace
 {
 std::filesystem::path pathOf(const juce::File& file)
@@ -24,35 +19,6 @@ bool nameTaken(const juce::File& file)
 {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(pathOf(file), error));
-}
-
-enum class Publish
-{
-    done,
-    nameTaken,
-    failed
-};
-
-/** Gives the complete temporary file its final name, never replacing an entry of that name
-    (even one made by another program a moment ago). */
-Publish publish(const juce::File& temporary, const juce::File& destination)
-{
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-    // A hard link is made only when the name is free, atomically.
-    const auto from = temporary.getFullPathName().toRawUTF8();
-    const auto to = destination.getFullPathName().toRawUTF8();
-    if (::link(from, to) == 0)
-    {
-        ::unlink(from);
-        return Publish::done;
-    }
-    if (errno == EEXIST)
-        return Publish::nameTaken;
-        // File systems without hard links (FAT, exFAT, some network shares) fall through.
-#endif
-    if (nameTaken(destination))
-        return Publish::nameTaken;
-    return temporary.moveFileTo(destination) ? Publish::done : Publish::failed;
 }
 
 juce::String reason(const juce::Result& result)
@@ -74,8 +40,7 @@ SampleCopy::~SampleCopy()
 {
     cancelPendingUpdate();
     closeStreams();
-    if (temporary != juce::File())
-        temporary.deleteFile();
+    temporary.reset();
 }
 
 juce::File SampleCopy::freeNameFor(const juce::File& destinationFolder,
@@ -158,9 +123,14 @@ bool SampleCopy::beginCopy(const juce::File& source)
     input = std::move(opened.stream);
 
     // Hidden, and not a sample name, so that no list shows it while it fills.
-    temporary = folder.getNonexistentChildFile("." + source.getFileNameWithoutExtension() + ".copy",
-                                               ".part", false);
-    output = std::make_unique<juce::FileOutputStream>(temporary);
+    temporary = std::make_unique<ReplacingFile>(SampleRoot::child(folder, source.getFileName()),
+                                                ReplacingFile::Target::newFile);
+    if (temporary->getError().isNotEmpty())
+    {
+        abandonCopy("the folder cannot be written (" + temporary->getError() + ")");
+        return false;
+    }
+    output = std::make_unique<juce::FileOutputStream>(temporary->getTemporaryFile());
     if (output->failedToOpen())
     {
         abandonCopy("the folder cannot be written (" + reason(output->getStatus()) + ")");
@@ -206,7 +176,7 @@ void SampleCopy::finishCopy()
         abandonCopy("writing failed (" + reason(writeStatus) + ")");
         return;
     }
-    if (bytesCopied != expected || temporary.getSize() != expected)
+    if (bytesCopied != expected || temporary->getTemporaryFile().getSize() != expected)
     {
         abandonCopy("the copy came out incomplete");
         return;
@@ -214,28 +184,28 @@ void SampleCopy::finishCopy()
 
     // Another program may take a name between our look and our rename: try the next one.
     auto& outcome = outcomes.back();
+    juce::String error;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const auto destination = freeNameFor(folder, outcome.source.getFileName());
-        const auto result = publish(temporary, destination);
-        if (result == Publish::done)
+        bool taken = false;
+        error = temporary->commitAsNew(destination, taken);
+        if (error.isEmpty())
         {
             outcome.copy = destination;
-            temporary = juce::File();
+            temporary.reset();
             return;
         }
-        if (result == Publish::failed)
+        if (!taken)
             break;
     }
-    abandonCopy("it could not be given a name in the folder");
+    abandonCopy("it could not be given a name in the folder (" + error + ")");
 }
 
 void SampleCopy::abandonCopy(const juce::String& error)
 {
     closeStreams();
-    if (temporary != juce::File())
-        temporary.deleteFile();
-    temporary = juce::File();
+    temporary.reset();
     if (!outcomes.empty())
         outcomes.back().error = error;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../files/ReplacingFile.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -11,8 +13,9 @@
 /** Copies sample files into a sample folder without ever destroying a file:
     - a copy never replaces a file: it takes a free name ("Kick.wav", else "Kick (2).wav", ...);
     - a file already in the folder is not copied onto itself;
-    - the data go to a hidden temporary file in the folder first, which becomes the sample only
-      once complete, so a failed or interrupted copy leaves nothing half-written behind.
+    - the data go to a hidden temporary file in the folder first (ReplacingFile), which is synced
+      to the disk and becomes the sample only once complete, so a failed or interrupted copy,
+      or a power cut, leaves nothing half-written behind.
 
     The copying runs in slices on a background thread (it is a TimeSliceClient: add it to a
     juce::TimeSliceThread); each slice copies at most one chunk, so the thread can stop at any
@@ -70,7 +73,7 @@ private:
     std::vector<Outcome> outcomes;
     std::unique_ptr<juce::InputStream> input;
     std::unique_ptr<juce::FileOutputStream> output;
-    juce::File temporary;
+    std::unique_ptr<ReplacingFile> temporary; // removes its file unless committed
     juce::int64 bytesCopied = 0;
     juce::HeapBlock<char> buffer;
     std::atomic<bool> finished{false};

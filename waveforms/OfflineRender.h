@@ -1,23 +1,19 @@
 #pragma once
 
-#include "../processor/engine/HitEngine.h"
+#include "../processor/engine/OfflineHit.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
-/** What an offline render needs of the plug-in: its processor, whose own processBlock renders
-    while its processing is suspended; its engine, started for the hit or for one layer; the
-    rate the engine renders at (the host's); and a way to bring the layers' data up to date
-    first, so that what is rendered is what the views show. */
+/** What an offline render needs of the plug-in: the hit as it sounds at this moment, with an
+    engine of its own (see OfflineHit), so that the render never touches the engine the host
+    plays. Null, or a hit at no rate, renders nothing. */
 struct OfflineRenderTarget
 {
-    juce::AudioProcessor& processor;
-    HitEngine& engine;
-    const std::atomic<double>& sampleRate;
-    std::function<void()> bringLayersUpToDate;
+    std::function<std::unique_ptr<OfflineHit>()> makeHit;
 };
 
 /** A rendered sound: two channels ending at the last frame that is not silent. */
@@ -29,12 +25,10 @@ struct RenderedSound
     bool isSilent() const noexcept { return audio.getNumSamples() == 0; }
 };
 
-/** Renders the whole hit, or one layer as an audition, through the plug-in's own processBlock,
-    block by block until the sound has ended.
-
-    The host's processing is suspended for the render, so the host's audio thread never runs
-    the engine at the same time; it hears silence meanwhile, and the render ends whatever the
-    engine was playing. Message thread. */
+/** Renders the whole hit, or one layer as an audition, block by block until the sound has
+    ended, on an engine of the render's own: the host's audio goes on meanwhile, untouched,
+    whether it plays live or bounces offline. Any thread but the audio thread; the exports call
+    it on the message thread. */
 namespace OfflineRender
 {
 /** The longest sound rendered; a sound still going on then is cut there. */
@@ -43,11 +37,11 @@ inline constexpr int blockSize = 4096;
 
 /** The hit: every layer from its start, in the current cut mode, through the combined stage
     and master gain, at the hit's own pitch (as played by the play button). */
-RenderedSound renderHit(OfflineRenderTarget& target);
+RenderedSound renderHit(const OfflineRenderTarget& target);
 
 /** Layer 0, 1 or 2 alone, as its play button auditions it: its own envelope, filter, pitch,
     gain, polarity and direction, without the combined stage, then master gain. */
-RenderedSound renderLayer(OfflineRenderTarget& target, int layer);
+RenderedSound renderLayer(const OfflineRenderTarget& target, int layer);
 
 /** The number of frames up to and including the last frame in which either channel is not
     exactly 0 (0 for silence). Silent stretches inside the sound do not end it. */

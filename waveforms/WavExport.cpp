@@ -1,23 +1,26 @@
 #include "WavExport.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "../files/ReplacingFile.h"
 
-#if !JUCE_WINDOWS
-#include <sys/stat.h>
-#endif
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
-constexpr int bitsPerSample = 16;
 constexpr int channels = 2;
 
 /** The WAV file's bytes, built in memory so that writing the file can be checked as a whole. */
-bool encode(const RenderedSound& sound, juce::MemoryBlock& bytes)
+bool encode(const RenderedSound& sound, WavExport::Format format, const juce::String& comment,
+            juce::MemoryBlock& bytes)
 {
+    juce::StringPairArray metadata;
+    metadata.set(juce::WavAudioFormat::riffInfoSoftware, "Pellinax");
+    if (comment.isNotEmpty())
+        metadata.set(juce::WavAudioFormat::riffInfoComment2, comment);
+
     auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), sound.sampleRate, channels, bitsPerSample, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), sound.sampleRate, channels, WavExport::bitsOf(format), metadata, 0));
     if (writer == nullptr)
         return false;
     stream.release(); // the writer owns it now
@@ -29,45 +32,6 @@ bool encode(const RenderedSound& sound, juce::MemoryBlock& bytes)
     return written;
 }
 
-/** A temporary file beside the target, deleted unless it was moved into place. */
-class TemporaryBeside
-{
-public:
-    explicit TemporaryBeside(const juce::File& target)
-        : file(target.getParentDirectory().getNonexistentChildFile(
-              ".pellinax-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt()),
-              ".tmp", false))
-    {
-    }
-
-    ~TemporaryBeside()
-    {
-        if (!moved)
-            file.deleteFile();
-    }
-
-    TemporaryBeside(const TemporaryBeside&) = delete;
-    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-
-    const juce::File& get() const noexcept { return file; }
-
-    bool replace(const juce::File& target)
-    {
-#if !JUCE_WINDOWS
-        // A replaced file keeps its permissions (a private 0600 file stays private).
-        struct stat existing = {};
-        if (::stat(target.getFullPathName().toRawUTF8(), &existing) == 0)
-            (void)::chmod(file.getFullPathName().toRawUTF8(), existing.st_mode & 07777);
-#endif
-        moved = file.replaceFileIn(target);
-        return moved;
-    }
-
-private:
-    const juce::File file;
-    bool moved = false;
-};
-
 juce::String quoted(const juce::File& file)
 {
     return "\"" + file.getFullPathName() + "\"";
@@ -76,7 +40,28 @@ juce::String quoted(const juce::File& file)
 
 namespace WavExport
 {
-juce::String write(const RenderedSound& sound, const juce::File& target)
+int bitsOf(Format format)
+{
+    switch (format)
+    {
+    case Format::int16:
+        return 16;
+    case Format::int24:
+        return 24;
+    case Format::float32:
+        return 32;
+    }
+    return 24;
+}
+
+juce::String nameOf(Format format)
+{
+    return format == Format::float32 ? juce::String("32-bit float")
+                                     : juce::String(bitsOf(format)) + "-bit";
+}
+
+juce::String write(const RenderedSound& sound, const juce::File& target, Format format,
+                   const juce::String& comment)
 {
     if (target == juce::File())
         return "No file was chosen.";
@@ -90,26 +75,11 @@ juce::String write(const RenderedSound& sound, const juce::File& target)
         return "There is no sound to write.";
 
     juce::MemoryBlock bytes;
-    if (!encode(sound, bytes))
+    if (!encode(sound, format, comment, bytes))
         return "The sound could not be encoded as WAV.";
 
-    TemporaryBeside temporary(target);
-    {
-        juce::FileOutputStream out(temporary.get());
-        if (out.failedToOpen())
-            return "Cannot write to the folder of " + quoted(target) + ": " +
-                   out.getStatus().getErrorMessage();
-        const bool written = out.write(bytes.getData(), bytes.getSize());
-        out.flush();
-        if (!written || out.getStatus().failed())
-            return "Writing " + quoted(target) + " failed: " + out.getStatus().getErrorMessage();
-    }
-
-    // A full disk can show only as a short file.
-    if (temporary.get().getSize() != static_cast<juce::int64>(bytes.getSize()))
-        return "Writing " + quoted(target) + " failed (is the disk full?).";
-    if (!temporary.replace(target))
-        return "Cannot replace " + quoted(target) + ".";
+    if (const auto error = ReplacingFile::write(target, bytes); error.isNotEmpty())
+        return "The file was not written: " + error + ".";
     return {};
 }
 } // namespace WavExport

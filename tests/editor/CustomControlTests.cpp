@@ -131,8 +131,9 @@ namespace
 struct Meter : testing::Test
 {
     std::atomic<float> left{0.0f}, right{0.0f};
+    std::atomic<bool> clipped{false};
     juce::Image strip = resource(PellinaxArt::led_png, PellinaxArt::led_pngSize);
-    GainMeter meter{strip, left, right};
+    GainMeter meter{strip, left, right, clipped};
 
     void SetUp() override { meter.setBounds(0, 0, 130, 30); }
 
@@ -165,7 +166,7 @@ TEST_F(Meter, ShowsTheFrameForEachLevel)
     for (const auto& c : cases)
     {
         // A fresh rise is shown at once, whatever was shown before.
-        GainMeter fresh(strip, left, right);
+        GainMeter fresh(strip, left, right, clipped);
         fresh.setBounds(0, 0, 130, 30);
         left = c.level;
         right = c.level;
@@ -203,6 +204,35 @@ TEST_F(Meter, AFullScalePeakFallsToNothingInThirteenRepaints)
         else
             EXPECT_EQ(frames, std::make_pair(0, 0)) << "dark after 13 repaints";
     }
+}
+
+TEST_F(Meter, TheTopSegmentLatchesRedAfterClippingUntilClicked)
+{
+    // The top segment's area in both rows, and how the all-lit frame draws it.
+    const juce::Rectangle<int> top(123, 3, 6, 9);
+    const auto lit = strip.getClippedImage({0, 19 * 30, 130, 15});
+    const auto shows = [&](const juce::Image& shot, int row)
+    {
+        int matching = 0;
+        for (int y = top.getY(); y < top.getBottom(); ++y)
+            for (int x = top.getX(); x < top.getRight(); ++x)
+                matching += shot.getPixelAt(x, y + row * 15) == lit.getPixelAt(x, y) ? 1 : 0;
+        return matching == top.getWidth() * top.getHeight() &&
+               lit.getPixelAt(top.getCentreX(), top.getCentreY()).getRed() > 150;
+    };
+
+    EXPECT_FALSE(shows(snapshot(meter), 0)) << "dark before any clipping";
+    clipped = true; // the audio thread saw a block beyond full scale, now silence again
+    const auto latched = snapshot(meter);
+    EXPECT_TRUE(shows(latched, 0));
+    EXPECT_TRUE(shows(latched, 1));
+    EXPECT_TRUE(shows(snapshot(meter), 0)) << "still red at the next repaint";
+
+    meter.mouseDown(juce::MouseEvent(
+        juce::Desktop::getInstance().getMainMouseSource(), {}, {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+        &meter, &meter, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
+    EXPECT_FALSE(clipped.load());
+    EXPECT_FALSE(shows(snapshot(meter), 0)) << "a click clears it";
 }
 
 TEST(MeterArithmetic, FrameFormula)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 // The fuzz build has no editor: the doors under test never open one.
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
@@ -87,12 +88,20 @@ void requireSoundProcessor(AudioPluginAudioProcessor& processor)
     const auto xml =
         juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
     require(xml != nullptr, "the saved state does not read back");
+    // The tree's rule: a parameter takes its value from the last child of the root that
+    // carries its id, whatever that child's tag, and writes its own value back there. Every
+    // other child (of an unknown parameter, or an earlier one with a known id) is kept as it
+    // came and never reaches the sound. The child each parameter reads must hold a finite
+    // number.
+    std::map<juce::String, const juce::XmlElement*> read;
     for (const auto* child : xml->getChildIterator())
+        if (const auto id = child->getStringAttribute("id");
+            processor.parameters.getParameter(id) != nullptr)
+            read[id] = child;
+    for (const auto& [id, child] : read)
     {
-        // Children of unknown parameters are kept as they came (the tree's own rule); the
-        // parameters' values must be finite numbers.
-        if (processor.parameters.getParameter(child->getStringAttribute("id")) == nullptr)
-            continue;
+        if (!child->hasAttribute("value"))
+            continue; // the tree takes the default
         const auto text = child->getStringAttribute("value");
         require(std::isfinite(text.getDoubleValue()) && !text.containsIgnoreCase("nan") &&
                     !text.containsIgnoreCase("inf"),

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -344,6 +345,24 @@ const std::vector<DocumentCase>& documentCases()
              EXPECT_FLOAT_EQ(value(p, "Master Gain"), 10.0f);
              EXPECT_FLOAT_EQ(value(p, "Gain 2"), -24.0f);
          }},
+        // Elements of another tag carrying a parameter's id: the tree reads each parameter
+        // from the last child carrying its id, whatever its tag, and keeps the others as they
+        // came. An earlier one is never heard; the one it reads is repaired like a "PARAM".
+        {"other-tag",
+         []
+         {
+             return documentWith({{"Gain 4", "-6"}})
+                 .replace("<PARAM id=\"Gain 4\"", "<PGRAM id=\"Gain 4\" value=\"-inf\"/>"
+                                                  "<PARAM id=\"Gain 4\"")
+                 .replace("<PARAM id=\"Pitch 2\" value=\"0.0\"",
+                          "<PGRAM id=\"Pitch 2\" value=\"nan\"");
+         },
+         nullptr,
+         [](auto& p)
+         {
+             EXPECT_FLOAT_EQ(value(p, "Gain 4"), -6.0f);
+             EXPECT_FLOAT_EQ(value(p, "Pitch 2"), 0.0f);
+         }},
         // Documents refused before they are parsed.
         {"nested-30000", [] { return nested(30000); }, "nested 30001 levels deep", nullptr, false},
         {"nested-9", [] { return nested(8); }, "nested 9 levels deep", nullptr},
@@ -412,12 +431,17 @@ void expectSoundProcessor(AudioPluginAudioProcessor& processor, const char* name
     const auto xml =
         juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
     ASSERT_NE(xml, nullptr) << name;
+    // The child the tree reads each parameter from: the last one carrying its id.
+    std::map<juce::String, const juce::XmlElement*> read;
     for (const auto* child : xml->getChildIterator())
+        if (processor.parameters.getParameter(child->getStringAttribute("id")) != nullptr)
+            read[child->getStringAttribute("id")] = child;
+    for (const auto& [id, child] : read)
     {
         const auto text = child->getStringAttribute("value");
         EXPECT_TRUE(std::isfinite(text.getDoubleValue()) && !text.containsIgnoreCase("nan") &&
                     !text.containsIgnoreCase("inf"))
-            << name << ": " << child->getStringAttribute("id") << " saved as " << text;
+            << name << ": " << id << " saved as " << text;
     }
 
     juce::AudioBuffer<float> block(2, 256);

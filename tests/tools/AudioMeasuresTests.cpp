@@ -2,7 +2,7 @@
 // inter-sample peak of a quarter-rate sine, and the loudness test signals of EBU Tech 3341.
 
 #include "tools/common/LoudnessMeter.h"
-#include "tools/common/TruePeakMeter.h"
+#include "measures/TruePeakMeter.h"
 
 #include <gtest/gtest.h>
 

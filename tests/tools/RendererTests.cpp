@@ -11,7 +11,7 @@
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
 #include "tests/support/ToolRun.h"
-#include "tools/common/TruePeakMeter.h"
+#include "measures/TruePeakMeter.h"
 
 #include <gtest/gtest.h>
 

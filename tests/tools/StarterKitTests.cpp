@@ -10,7 +10,7 @@
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
 #include "tools/common/LoudnessMeter.h"
-#include "tools/common/TruePeakMeter.h"
+#include "measures/TruePeakMeter.h"
 #include "tools/kit/DrumSynthesis.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The offline render behind the exports: the real processor renders its hit (or one layer)
-// through its own processBlock, block by block until the sound has ended.
+// The offline render behind the exports: the real processor's hit (or one layer), rendered on
+// an engine of the export's own block by block until the sound has ended, while the host's
+// audio goes on untouched.
 
 #include "WaveformTestSupport.h"
 
@@ -225,7 +226,7 @@ struct ProbedProcessor : AudioPluginAudioProcessor
 };
 } // namespace
 
-TEST(OfflineRender, TheHostsAudioThreadNeverRunsTheEngineDuringARender)
+TEST(OfflineRender, TheHostsAudioThreadPlaysOnUntouchedDuringARender)
 {
     ScopedFolder folder;
     ProbedProcessor processor;
@@ -264,8 +265,7 @@ TEST(OfflineRender, TheHostsAudioThreadNeverRunsTheEngineDuringARender)
             }
         });
 
-    OfflineRenderTarget target{processor, processor.engine, processor.hostSampleRate,
-                               [&] { processor.sampleLayers.finishPendingWork(); }};
+    OfflineRenderTarget target{[&] { return processor.makeOfflineHit(); }};
     for (int i = 0; i < 30; ++i)
     {
         processor.engine.triggerHit(); // the host is playing a hit meanwhile
@@ -279,6 +279,50 @@ TEST(OfflineRender, TheHostsAudioThreadNeverRunsTheEngineDuringARender)
 
     EXPECT_FALSE(processor.overlapped);
     EXPECT_GT(blocksPlayed.load(), 0);
-    EXPECT_GT(blocksSilenced.load(), 0);
+    EXPECT_EQ(blocksSilenced.load(), 0) << "an export never suspends the host's processing";
     EXPECT_FALSE(processor.isSuspended());
+}
+
+TEST(OfflineRender, AnExportInTheMiddleOfAHostsBounceLeavesTheBounceAsItWas)
+{
+    // A host's offline bounce of a pattern of notes (one of them pitch-tracked), once plain and
+    // once with the hit and a layer exported between two of its blocks, while a hit sounds.
+    const auto bounce = [](bool exportInTheMiddle)
+    {
+        SampledProcessor p;
+        p.processor.setNonRealtime(true);
+        p.processor.prepareToPlay(48000.0, 512);
+        p.load(0, decayingTone(30000, 0.01));
+        p.load(1, steadyTone(12000, 0.004));
+        p.load(2, decayingTone(20000, 0.02));
+        p.set("Pitch Tracking", 1);
+        p.set("Filter 4", 0.3f);
+        auto target = p.renderTarget();
+
+        juce::AudioBuffer<float> whole(2, 160 * 512), block(2, 512);
+        for (int n = 0; n < 160; ++n)
+        {
+            juce::MidiBuffer midi;
+            if (n == 0 || n == 70)
+                midi.addEvent(juce::MidiMessage::noteOn(1, n == 0 ? 60 : 67, 1.0f), 100);
+            p.processor.processBlock(block, midi);
+            for (int c = 0; c < 2; ++c)
+                whole.copyFrom(c, n * 512, block, c, 0, 512);
+
+            if (exportInTheMiddle && (n == 20 || n == 75))
+            {
+                EXPECT_FALSE(OfflineRender::renderHit(target).isSilent());
+                EXPECT_FALSE(OfflineRender::renderLayer(target, 1).isSilent());
+            }
+        }
+        return whole;
+    };
+
+    const auto plain = bounce(false);
+    const auto withExports = bounce(true);
+    ASSERT_GT(plain.getMagnitude(0, 0, plain.getNumSamples()), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < plain.getNumSamples(); ++i)
+            ASSERT_EQ(withExports.getSample(c, i), plain.getSample(c, i))
+                << "channel " << c << ", frame " << i;
 }

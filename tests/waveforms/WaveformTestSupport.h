@@ -79,8 +79,7 @@ struct SampledProcessor
     /** The render target as the editor builds it. */
     OfflineRenderTarget renderTarget()
     {
-        return {processor, processor.engine, processor.hostSampleRate,
-                [this] { processor.sampleLayers.finishPendingWork(); }};
+        return {[this] { return processor.makeOfflineHit(); }};
     }
 
     /** Plays the hit with the play button's trigger (or auditions a layer with its play
@@ -147,7 +146,9 @@ struct WavContents
 {
     double sampleRate = 0.0;
     unsigned int bits = 0;
+    bool floatingPoint = false;
     int channels = 0;
+    juce::StringPairArray metadata;
     juce::AudioBuffer<float> audio;
 };
 
@@ -161,6 +162,8 @@ inline WavContents readWav(const juce::File& file)
         return contents;
     contents.sampleRate = reader->sampleRate;
     contents.bits = reader->bitsPerSample;
+    contents.floatingPoint = reader->usesFloatingPointData;
+    contents.metadata = reader->metadataValues;
     contents.channels = static_cast<int>(reader->numChannels);
     contents.audio.setSize(contents.channels, static_cast<int>(reader->lengthInSamples));
     reader->read(&contents.audio, 0, contents.audio.getNumSamples(), 0, true, true);

@@ -6,6 +6,8 @@
 
 #include "Artwork.h"
 
+#include "files/ReplacingFile.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -58,9 +60,9 @@ const std::vector<Picture>& pictures()
 
 bool writePng(const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
+    juce::MemoryOutputStream png;
+    return juce::PNGImageFormat().writeImageToStream(image, png) &&
+           ReplacingFile::write(file, png.getMemoryBlock()).isEmpty();
 }
 } // namespace
 

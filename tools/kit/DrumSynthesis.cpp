@@ -1,7 +1,7 @@
 #include "DrumSynthesis.h"
 
 #include "tools/common/LoudnessMeter.h"
-#include "tools/common/TruePeakMeter.h"
+#include "measures/TruePeakMeter.h"
 
 #include <algorithm>
 

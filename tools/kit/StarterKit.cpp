@@ -1,5 +1,7 @@
 #include "StarterKit.h"
 
+#include "files/ReplacingFile.h"
+
 #include <map>
 #include <mutex>
 
@@ -219,9 +221,13 @@ juce::String write(const Sample& sample, const juce::File& file)
     else
         format = std::make_unique<juce::WavAudioFormat>();
 
-    juce::TemporaryFile temporary(file);
+    // Written beside the target and synced, then given its name only while no file has it:
+    // nothing of the user's is ever overwritten, even a file made a moment ago.
+    ReplacingFile temporary(file, ReplacingFile::Target::newFile);
+    if (temporary.getError().isNotEmpty())
+        return temporary.getError();
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile());
+        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getTemporaryFile());
         if (!stream->openedOk())
             return "cannot write in " + file.getParentDirectory().getFullPathName();
         std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
@@ -238,8 +244,9 @@ juce::String write(const Sample& sample, const juce::File& file)
         if (!writer->writeFromAudioSampleBuffer(audio, 0, frames))
             return "writing " + file.getFileName() + " failed";
     }
-    return temporary.overwriteTargetFileWithTemporary() ? juce::String()
-                                                        : "cannot create " + file.getFullPathName();
+    bool taken = false;
+    const auto error = temporary.commitAsNew(file, taken);
+    return taken ? juce::String() : error; // a file that appeared meanwhile is the user's
 }
 
 juce::String writeAll(const juce::File& folder, int& filesWritten)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/common/TruePeakMeter.h"
+#include "measures/TruePeakMeter.h"
 
 #include <juce_core/juce_core.h>
 

@@ -6,6 +6,7 @@
 
 #include "StarterKit.h"
 #include "editor/PluginEditor.h"
+#include "files/ReplacingFile.h"
 #include "sample_library/SampleRoot.h"
 #include "tools/common/MessageLoop.h"
 
@@ -81,11 +82,13 @@ int main(int argc, char** argv)
         const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
 
         const juce::File file(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
-        file.deleteFile();
-        juce::FileOutputStream stream(file);
-        if (!stream.openedOk() || !juce::PNGImageFormat().writeImageToStream(picture, stream))
+        juce::MemoryOutputStream png;
+        const auto error = juce::PNGImageFormat().writeImageToStream(picture, png)
+                               ? ReplacingFile::write(file, png.getMemoryBlock())
+                               : juce::String("cannot encode the picture");
+        if (error.isNotEmpty())
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            std::cerr << error << "\n";
             result = 1;
         }
         editor.reset();

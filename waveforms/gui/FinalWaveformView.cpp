@@ -13,7 +13,7 @@ FinalWaveformView::FinalWaveformView(SoundPreviews& soundPreviews, HitControls h
         active->onClick = [this] { repaint(); };
     controls.phaseInvert.onClick = [this] { repaint(); };
     controls.reverse.onClick = [this] { repaint(); };
-    controls.exportButton.onClick = [this] { exporter.exportWithDialog(); };
+    controls.exportButton.onClick = [this] { exporter.exportWithDialog(&controls.exportButton); };
 }
 
 FinalWaveformView::~FinalWaveformView()

@@ -1,6 +1,11 @@
 #include "SoundExporter.h"
 
+#include "../ExportLevel.h"
 #include "../WavExport.h"
+
+#include "../../files/DragOutRenders.h"
+
+#include <iterator>
 
 namespace
 {
@@ -20,6 +25,7 @@ juce::File& lastExportFolder()
 SoundExporter::SoundExporter(ExportContext& exportContext, std::optional<int> layerIndex)
     : context(exportContext)
     , layer(layerIndex)
+    , formatSetting(exportContext.formatSettingFile)
 {
 }
 
@@ -60,26 +66,74 @@ SoundExporter::DialogRequest SoundExporter::dialogRequest() const
     return {title, folder.getChildFile(dialogFileName() + ".wav")};
 }
 
-void SoundExporter::exportWithDialog()
+void SoundExporter::exportWithDialog(juce::Component* button)
 {
-    // Rendered first, so that nothing to export is said before the user picks a file for it;
+    // Rendered first, so that nothing to export is said before the user is asked anything;
     // the sound written is the one rendered at the click (rendering again would not give the
     // same sound: the engine's filters carry their state from one render to the next).
     auto sound = std::make_shared<RenderedSound>(render());
     if (sound->isSilent())
         return;
 
-    auto answer = [this, sound](const juce::File& file)
+    auto chosen = [this, sound, token = std::weak_ptr<bool>(alive)](
+                      std::optional<WavExport::Format> format)
     {
-        if (file == juce::File())
-            return; // cancelled
-        lastExportFolder() = file.getParentDirectory();
-        write(*sound, file);
+        if (token.expired() || !format)
+            return;
+        if (*format != formatSetting.get())
+            if (const auto error = formatSetting.set(*format); error.isNotEmpty())
+                report("The sample format could not be remembered: " + error);
+
+        auto answer = [this, sound](const juce::File& file)
+        {
+            if (file == juce::File())
+                return; // cancelled
+            lastExportFolder() = file.getParentDirectory();
+            write(*sound, file);
+        };
+        if (askForFile != nullptr)
+            askForFile(std::move(answer));
+        else
+            launchSaveDialog(std::move(answer));
     };
-    if (askForFile != nullptr)
-        askForFile(std::move(answer));
+    if (askForFormat != nullptr)
+        askForFormat(formatSetting.get(), std::move(chosen));
     else
-        launchSaveDialog(std::move(answer));
+        launchFormatMenu(button, formatSetting.get(), std::move(chosen));
+}
+
+void SoundExporter::launchFormatMenu(juce::Component* button, WavExport::Format current,
+                                     std::function<void(std::optional<WavExport::Format>)> answer)
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Export " + whatIsExported().toLowerCase() + " as WAV");
+    int id = 1;
+    for (const auto format : WavExport::allFormats)
+        menu.addItem(id++, WavExport::nameOf(format), true, format == current);
+
+    auto options = juce::PopupMenu::Options();
+    options = button != nullptr ? options.withTargetComponent(button) : options.withMousePosition();
+    menu.showMenuAsync(options,
+                       [answer = std::move(answer)](int result)
+                       {
+                           if (result < 1 ||
+                               result > static_cast<int>(std::size(WavExport::allFormats)))
+                               answer(std::nullopt);
+                           else
+                               answer(WavExport::allFormats[result - 1]);
+                       });
+}
+
+juce::String SoundExporter::whatIsExported() const
+{
+    return layer ? "Layer " + juce::String(*layer + 1) : juce::String("The hit");
+}
+
+juce::String SoundExporter::keepBelowFullScale(RenderedSound& sound) const
+{
+    const auto adjustment = ExportLevel::keepBelowFullScale(sound.audio);
+    return adjustment.lowered() ? ExportLevel::describe(adjustment, whatIsExported())
+                                : juce::String();
 }
 
 void SoundExporter::launchSaveDialog(std::function<void(const juce::File&)> answer)
@@ -99,28 +153,33 @@ bool SoundExporter::exportTo(const juce::File& file)
     if (file == juce::File())
         return false; // cancelled
 
-    const auto sound = render();
+    auto sound = render();
     if (sound.isSilent())
         return false;
     return write(sound, file);
 }
 
-bool SoundExporter::write(const RenderedSound& sound, const juce::File& file)
+bool SoundExporter::write(RenderedSound sound, const juce::File& file)
 {
-    const auto error = WavExport::write(sound, file);
+    const auto lowered = keepBelowFullScale(sound);
+    const auto error = WavExport::write(sound, file, formatSetting.get());
     if (error.isNotEmpty())
     {
         report(error);
         return false;
     }
+    if (lowered.isNotEmpty() && context.onNotice != nullptr)
+        context.onNotice(lowered);
     return true;
 }
 
 juce::File SoundExporter::exportToNewFile()
 {
-    const auto sound = render();
+    auto sound = render();
     if (sound.isSilent())
         return {};
+    // Lowered like an export, without a message box in the middle of the drag.
+    keepBelowFullScale(sound);
 
     const auto folder = context.exportsFolder;
     if (const auto created = folder.createDirectory(); created.failed())
@@ -131,7 +190,8 @@ juce::File SoundExporter::exportToNewFile()
     }
 
     const auto file = nextFreeFile(folder, suggestedName());
-    const auto error = WavExport::write(sound, file);
+    const auto error =
+        WavExport::write(sound, file, formatSetting.get(), DragOutRenders::dragOutComment);
     if (error.isNotEmpty())
     {
         report(error);

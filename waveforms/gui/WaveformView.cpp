@@ -10,7 +10,7 @@ WaveformView::WaveformView(int layer, SoundPreviews& soundPreviews, juce::Button
     , exporter(exports, layer)
     , dragOut(*this, exporter)
 {
-    exportButton.onClick = [this] { exporter.exportWithDialog(); };
+    exportButton.onClick = [this] { exporter.exportWithDialog(&exportButton); };
 }
 
 WaveformView::~WaveformView()
