@@ -1,8 +1,10 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "EditHistory.h"
 #include "RawParameters.h"
 #include "SampleLayers.h"
+#include "SpinAmounts.h"
 #include "engine/HitEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,6 +72,21 @@ public:
     /** The file layer 0, 1 or 2 holds now (none when it holds no sample). */
     juce::File getLoadedFile(int layer) const;
 
+    /** How far the window's spin moves each slot's shape (all 0 by default). Kept in the
+        state, not in presets. Any thread. */
+    SpinAmounts getSpinAmounts() const;
+    void setSpinAmounts(const SpinAmounts& amounts);
+
+    /** The spin's shaping: every parameter the amounts cover, of the slots not held, drawn
+        within its amount around its value, each set as a user's edit (with a gesture).
+        Message thread. */
+    void spinShapes();
+
+    /** Saves the current hit as a new preset under a name made from its samples (see
+        KeepName), never replacing one, and makes it current. Returns the name, or an empty
+        string with error set to why nothing was saved. Message thread. */
+    juce::String keepHit(juce::String& error);
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> levelLeft{0.0f}, levelRight{0.0f};
 
@@ -91,7 +108,16 @@ public:
         without an editor. */
     SampleLayers sampleLayers;
 
+    /** Undo and redo of the changes made in the window or on the user's behalf. */
+    EditHistory history;
+
 private:
+    EditHistory::Samples historySamples();
+
+    SpinAmounts spinAmounts;
+    mutable juce::CriticalSection spinAmountsLock;
+    juce::Random shapeRandom;
+
     // Audio thread: the rate last applied to the engine and the master gain of the last block.
     double engineSampleRate = 44100.0;
     float appliedMasterGain = 1.0f;
