@@ -18,9 +18,7 @@ HistoryButtons::HistoryButtons()
     EmbeddedArt::setImages(keepButton, keepImages);
 
     const auto shortcut = [](const char* key)
-    {
-        return juce::KeyPress(key[0], juce::ModifierKeys::commandModifier, 0).getTextDescription();
-    };
+    { return juce::KeyPress(key[0], juce::ModifierKeys::commandModifier, 0).getTextDescription(); };
     undoButton.setTitle("Undo");
     undoButton.setTooltip("Undo (" + shortcut("z") + ")");
     redoButton.setTitle("Redo");

@@ -12,10 +12,14 @@ const char* rowName(int family)
 {
     switch (family)
     {
-    case SpinAmounts::pitch: return "PITCH";
-    case SpinAmounts::decayRelease: return "DECAY + REL";
-    case SpinAmounts::filter: return "FILTER";
-    default: return "GAIN";
+    case SpinAmounts::pitch:
+        return "PITCH";
+    case SpinAmounts::decayRelease:
+        return "DECAY + REL";
+    case SpinAmounts::filter:
+        return "FILTER";
+    default:
+        return "GAIN";
     }
 }
 
@@ -26,10 +30,13 @@ juce::String amountText(int family, double amount)
         return "off";
     switch (family)
     {
-    case SpinAmounts::pitch: return juce::String(juce::CharPointer_UTF8("\xc2\xb1")) + juce::String(amount, 2) + " st";
-    case SpinAmounts::gain: return juce::String(juce::CharPointer_UTF8("\xc2\xb1")) + juce::String(amount, 1) + " dB";
+    case SpinAmounts::pitch:
+        return juce::String(juce::CharPointer_UTF8("\xc2\xb1")) + juce::String(amount, 2) + " st";
+    case SpinAmounts::gain:
+        return juce::String(juce::CharPointer_UTF8("\xc2\xb1")) + juce::String(amount, 1) + " dB";
     default:
-        return juce::String(juce::CharPointer_UTF8("\xc2\xb1")) + juce::String(juce::roundToInt(amount * 100.0)) + " %";
+        return juce::String(juce::CharPointer_UTF8("\xc2\xb1")) +
+               juce::String(juce::roundToInt(amount * 100.0)) + " %";
     }
 }
 } // namespace
@@ -87,8 +94,9 @@ void SpinAmountsPanel::refresh()
     const auto amounts = processor.getSpinAmounts();
     for (int family = 0; family < SpinAmounts::numFamilies; ++family)
         for (int slot = 1; slot <= SpinAmounts::numSlots; ++slot)
-            knob(family, slot).setValue(amounts.get(static_cast<Family>(family), slot),
-                                        juce::dontSendNotification);
+            knob(family, slot)
+                .setValue(amounts.get(static_cast<Family>(family), slot),
+                          juce::dontSendNotification);
 }
 
 void SpinAmountsPanel::write()

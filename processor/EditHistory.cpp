@@ -104,7 +104,8 @@ EditHistory::Snapshot EditHistory::take() const
     for (auto* parameter : processor.getParameters())
         snapshot.values.push_back(parameter->getValue());
     for (int n = 0; n < 3; ++n)
-        snapshot.samples[static_cast<std::size_t>(n)] = {samples.loadedFile(n), samples.fileName(n)};
+        snapshot.samples[static_cast<std::size_t>(n)] = {samples.loadedFile(n),
+                                                         samples.fileName(n)};
     return snapshot;
 }
 

@@ -34,8 +34,8 @@ public:
     /** How the history reads and restores the layers' samples. */
     struct Samples
     {
-        std::function<juce::File(int layer)> loadedFile;   // the file a layer holds (or none)
-        std::function<juce::String(int layer)> fileName;   // the name the processor keeps
+        std::function<juce::File(int layer)> loadedFile; // the file a layer holds (or none)
+        std::function<juce::String(int layer)> fileName; // the name the processor keeps
         std::function<void(int layer, const juce::File& file, const juce::String& name)> restore;
     };
 
@@ -51,7 +51,11 @@ public:
 
     struct ScopedAction
     {
-        explicit ScopedAction(EditHistory& h) : history(h) { history.beginAction(); }
+        explicit ScopedAction(EditHistory& h)
+            : history(h)
+        {
+            history.beginAction();
+        }
         ~ScopedAction() { history.endAction(); }
         EditHistory& history;
         JUCE_DECLARE_NON_COPYABLE(ScopedAction)
@@ -142,7 +146,7 @@ private:
     bool isOpen = false;
     bool closing = false; // the last part ended; committed once posted messages have run
     int actionDepth = 0;
-    bool wholeSnapshot = false;   // an action: every difference counts
+    bool wholeSnapshot = false;    // an action: every difference counts
     std::vector<int> openGestures; // parameter indices with a gesture under way
     std::vector<bool> gestured;    // parameters that had a gesture in this change
     Snapshot before;

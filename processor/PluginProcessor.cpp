@@ -2,10 +2,10 @@
 
 #include "DataLocations.h"
 #include "MasterGain.h"
+#include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 #include "StateIdentifiers.h"
-#include "ParameterIds.h"
 #include "engine/GainGlide.h"
 
 #include "../presets/KeepName.h"
@@ -28,19 +28,19 @@ AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
 
 EditHistory::Samples AudioPluginAudioProcessor::historySamples()
 {
-    return {[this](int layer) { return getLoadedFile(layer); },
-            [this](int layer) { return getSelectedFileName(layer); },
-            [this](int layer, const juce::File& file, const juce::String& name)
-            {
-                // The very file, read again if it changed on disk; by its name when it moved.
-                auto source = file.existsAsFile()
-                                  ? file
-                                  : SampleRoot::find(sampleLayers.getSampleRoot(), name);
-                if (source != juce::File() && sampleLayers.chooseFile(layer, source, false).isEmpty())
-                    setSelectedFileName(layer, source.getFileName());
-                else if (file == juce::File())
-                    setSelectedFileName(layer, name); // no file to hold: only the name was set
-            }};
+    return {
+        [this](int layer) { return getLoadedFile(layer); },
+        [this](int layer) { return getSelectedFileName(layer); },
+        [this](int layer, const juce::File& file, const juce::String& name)
+        {
+            // The very file, read again if it changed on disk; by its name when it moved.
+            auto source =
+                file.existsAsFile() ? file : SampleRoot::find(sampleLayers.getSampleRoot(), name);
+            if (source != juce::File() && sampleLayers.chooseFile(layer, source, false).isEmpty())
+                setSelectedFileName(layer, source.getFileName());
+            else if (file == juce::File())
+                setSelectedFileName(layer, name); // no file to hold: only the name was set
+        }};
 }
 
 const juce::String AudioPluginAudioProcessor::getName() const
@@ -282,8 +282,9 @@ juce::String AudioPluginAudioProcessor::keepHit(juce::String& error)
     std::array<juce::String, 3> names;
     for (int n = 0; n < 3; ++n)
         names[static_cast<std::size_t>(n)] = getSelectedFileName(n);
-    const auto name = KeepName::freeName(names, [this](const juce::String& candidate)
-                                         { return presetManager.getPresetFile(candidate).exists(); });
+    const auto name =
+        KeepName::freeName(names, [this](const juce::String& candidate)
+                           { return presetManager.getPresetFile(candidate).exists(); });
 
     for (std::size_t n = 0; n < names.size(); ++n)
         parameters.state.setProperty(StateIdentifiers::selectedFile[n], names[n], nullptr);

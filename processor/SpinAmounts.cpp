@@ -15,11 +15,15 @@ const char* familyWord(SpinAmounts::Family family)
 {
     switch (family)
     {
-    case SpinAmounts::pitch: return ParameterIds::pitch;
-    case SpinAmounts::decayRelease: return ParameterIds::decay;
-    case SpinAmounts::filter: return ParameterIds::filter;
+    case SpinAmounts::pitch:
+        return ParameterIds::pitch;
+    case SpinAmounts::decayRelease:
+        return ParameterIds::decay;
+    case SpinAmounts::filter:
+        return ParameterIds::filter;
     case SpinAmounts::gain:
-    case SpinAmounts::numFamilies: break;
+    case SpinAmounts::numFamilies:
+        break;
     }
     return ParameterIds::gain;
 }
@@ -72,11 +76,14 @@ float SpinAmounts::maximum(Family family)
 {
     switch (family)
     {
-    case pitch: return 12.0f;
-    case gain: return 24.0f;
+    case pitch:
+        return 12.0f;
+    case gain:
+        return 24.0f;
     case decayRelease:
     case filter:
-    case numFamilies: break;
+    case numFamilies:
+        break;
     }
     return 1.0f;
 }

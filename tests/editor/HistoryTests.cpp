@@ -145,7 +145,10 @@ struct History : testing::Test
     {
         return *childrenOfType<ADSRSliders>(*editor).at(static_cast<std::size_t>(slot - 1));
     }
-    Screen& screen(int layer) { return *childrenOfType<Screen>(*editor).at(static_cast<std::size_t>(layer)); }
+    Screen& screen(int layer)
+    {
+        return *childrenOfType<Screen>(*editor).at(static_cast<std::size_t>(layer));
+    }
     Folders& folderPanel(int layer)
     {
         return *childrenOfType<Folders>(*editor).at(static_cast<std::size_t>(layer));
@@ -213,9 +216,14 @@ TEST_F(History, EveryKindOfChangeIsOneStepThatUndoTakesBackAndRedoBringsAgain)
         std::function<void()> act;
     };
     const Action actions[] = {
-        {"a knob dragged", [&] { drag(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, -60.0f}); }},
+        {"a knob dragged",
+         [&] {
+             drag(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, -60.0f});
+         }},
         {"a knob of the hit dragged",
-         [&] { drag(knobs(4).getKnob(ADSRSliders::decay), {0.0f, -40.0f}); }},
+         [&] {
+             drag(knobs(4).getKnob(ADSRSliders::decay), {0.0f, -40.0f});
+         }},
         {"a knob double-clicked to its default",
          [&] { doubleClick(knobs(1).getKnob(ADSRSliders::pitch)); }},
         {"a switch clicked", [&] { click(screen(1).phaseInvertButton); }},
@@ -224,10 +232,7 @@ TEST_F(History, EveryKindOfChangeIsOneStepThatUndoTakesBackAndRedoBringsAgain)
         {"a sample nudged", [&] { click(folderPanel(2).nudgeButton); }},
         {"a spin", [&] { click(spinButton()); }},
         {"a preset loaded",
-         [&]
-         {
-             header().presetList.setSelectedItemIndex(other, juce::sendNotificationSync);
-         }},
+         [&] { header().presetList.setSelectedItemIndex(other, juce::sendNotificationSync); }},
     };
 
     for (const auto& action : actions)
@@ -272,8 +277,8 @@ TEST_F(History, KeysUndoAndRedoWhenTheWindowHasFocus)
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', command, 0)));
     settle();
     EXPECT_EQ(sound(), before);
-    EXPECT_TRUE(editor->keyPressed(
-        juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE(
+        editor->keyPressed(juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0)));
     settle();
     EXPECT_EQ(sound(), after);
     EXPECT_TRUE(editor->keyPressed(juce::KeyPress('z', command, 0)));
@@ -340,9 +345,9 @@ TEST_F(History, HostChangesAreNotRecordedAndUndoTouchesOnlyItsOwnParameters)
 
     drag(knobs(1).getKnob(ADSRSliders::gain), {0.0f, -50.0f}); // step 1: Gain 1
     const float gainAfterDrag = value("Gain 1");
-    hostSets("Filter 2", 0.8f);                                 // automation
-    click(screen(2).phaseInvertButton);                         // step 2: Phase Invert 3
-    hostSets("Gain 1", 7.0f);                                   // automation on step 1's knob
+    hostSets("Filter 2", 0.8f);         // automation
+    click(screen(2).phaseInvertButton); // step 2: Phase Invert 3
+    hostSets("Gain 1", 7.0f);           // automation on step 1's knob
     hostSets("Master Gain", 3.0f);
     settle();
     ASSERT_NE(gainAfterDrag, 0.0f);
@@ -427,16 +432,17 @@ TEST_F(History, SpinAmountsAtZeroChangeNoParameterAndOtherwiseVaryAroundTheValue
         spin();
         EXPECT_LE(std::abs(value("Pitch 1") - pitch), 2.0f + 1e-4f);
         EXPECT_GE(value("Decay 4"), 0.0f);
-        EXPECT_LE(value("Decay 4"), before.values[static_cast<std::size_t>(
-                                        processor.parameters.getParameter("Decay 4")
-                                            ->getParameterIndex())] + 0.1f + 1e-4f);
+        EXPECT_LE(value("Decay 4"),
+                  before.values[static_cast<std::size_t>(
+                      processor.parameters.getParameter("Decay 4")->getParameterIndex())] +
+                      0.1f + 1e-4f);
         pitches.insert(value("Pitch 1"));
         EXPECT_EQ(processor.getSelectedFileName(1), held.names[1]) << "held: same sample";
         for (const char* family : {"Pitch", "Decay", "Release", "Filter", "Gain"})
-            EXPECT_FLOAT_EQ(value(ids::slot(family, 2)),
-                            held.values[static_cast<std::size_t>(
-                                processor.parameters.getParameter(ids::slot(family, 2))
-                                    ->getParameterIndex())])
+            EXPECT_FLOAT_EQ(
+                value(ids::slot(family, 2)),
+                held.values[static_cast<std::size_t>(
+                    processor.parameters.getParameter(ids::slot(family, 2))->getParameterIndex())])
                 << family << " 2: a held layer keeps its shape";
     }
     EXPECT_GT(pitches.size(), 6u) << "the pitch was drawn";

@@ -353,10 +353,23 @@ TEST_F(RendererTest, SpinsWithAmountsVaryTheShapeAndReproduceFromTheirPresets)
     const auto spin = [&](const juce::String& name, const juce::StringArray& vary)
     {
         const auto out = folder / name;
-        juce::StringArray arguments{"--spin", "5", "--seed", "17", "--sample-root",
-                                    root.getFullPathName(), "--set", "Lock 1=0", "--folder2",
-                                    "Perc", "--set", "Pitch 1=-3", "--layer3",
-                                    file("Snares/Noise.wav"), "--hold", "3", "-o",
+        juce::StringArray arguments{"--spin",
+                                    "5",
+                                    "--seed",
+                                    "17",
+                                    "--sample-root",
+                                    root.getFullPathName(),
+                                    "--set",
+                                    "Lock 1=0",
+                                    "--folder2",
+                                    "Perc",
+                                    "--set",
+                                    "Pitch 1=-3",
+                                    "--layer3",
+                                    file("Snares/Noise.wav"),
+                                    "--hold",
+                                    "3",
+                                    "-o",
                                     out.getFullPathName()};
         for (const auto& amount : vary)
             arguments.addArray({"--vary", amount});
@@ -381,7 +394,8 @@ TEST_F(RendererTest, SpinsWithAmountsVaryTheShapeAndReproduceFromTheirPresets)
 
         const auto preset = varied.getChildFile(name + ".preset");
         ASSERT_TRUE(processor.presetManager.loadPresetFile(preset));
-        EXPECT_EQ(readPreset(preset).files, plainFiles) << "the amounts leave the samples' draw as it was";
+        EXPECT_EQ(readPreset(preset).files, plainFiles)
+            << "the amounts leave the samples' draw as it was";
         EXPECT_GE(value("Pitch 1"), -5.0f);
         EXPECT_LE(value("Pitch 1"), -1.0f);
         EXPECT_LE(value("Decay 4"), 0.25f);
@@ -414,7 +428,8 @@ TEST_F(RendererTest, SpinsWithAmountsVaryTheShapeAndReproduceFromTheirPresets)
         EXPECT_EQ(run.exitCode, 1) << bad;
         EXPECT_TRUE(run.output.contains("--vary")) << run.output;
     }
-    EXPECT_EQ(render({"--vary", "Pitch 1=1", "-o", (folder / "one.wav").getFullPathName()}).exitCode, 1)
+    EXPECT_EQ(
+        render({"--vary", "Pitch 1=1", "-o", (folder / "one.wav").getFullPathName()}).exitCode, 1)
         << "--vary belongs to --spin";
 }
 

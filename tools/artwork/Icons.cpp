@@ -293,13 +293,15 @@ juce::Image nextButton()
 
 juce::Image undoButton()
 {
-    return key(30, 25, [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
+    return key(30, 25,
+               [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
                { historyArrow(g, a, c, true); });
 }
 
 juce::Image redoButton()
 {
-    return key(30, 25, [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
+    return key(30, 25,
+               [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
                { historyArrow(g, a, c, false); });
 }
 
