@@ -200,11 +200,12 @@ TEST_F(History, EveryKindOfChangeIsOneStepThatUndoTakesBackAndRedoBringsAgain)
 {
     // A preset to load, unlike the sound the test starts from.
     setParameter(processor, "Pitch 2", 5.0f);
-    processor.setSelectedFileName(2, "S2.wav");
-    processor.parameters.state.setProperty("selectedFile3", "S2.wav", nullptr);
+    for (const auto& [property, name] : {std::pair{"selectedFile1", "K1.wav"},
+                                         {"selectedFile2", "K2.wav"},
+                                         {"selectedFile3", "S2.wav"}})
+        processor.parameters.state.setProperty(property, name, nullptr);
     ASSERT_TRUE(processor.presetManager.savePreset("Other").wasOk());
     setParameter(processor, "Pitch 2", 0.0f);
-    processor.setSelectedFileName(2, "K3.wav");
     processor.history.clear();
     header().showSavedPreset({}); // lists "Other", chooses nothing
     const int other = header().presetList.getNumItems() - 1;
