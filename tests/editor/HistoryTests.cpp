@@ -44,6 +44,13 @@ std::ostream& operator<<(std::ostream& out, const Sound& sound)
     return out << sound.values.size() << " values";
 }
 
+/** A drag of a knob as the mouse makes it; the value bubble needs a screen, so it is off. */
+void dragKnob(juce::Slider& knob, juce::Point<float> distance)
+{
+    knob.setPopupDisplayEnabled(false, false, nullptr);
+    drag(knob, distance);
+}
+
 /** Records the gestures the processor reports to its host. */
 struct GestureLog : juce::AudioProcessorListener
 {
@@ -219,14 +226,19 @@ TEST_F(History, EveryKindOfChangeIsOneStepThatUndoTakesBackAndRedoBringsAgain)
     const Action actions[] = {
         {"a knob dragged",
          [&] {
-             drag(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, -60.0f});
+             dragKnob(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, -60.0f});
          }},
         {"a knob of the hit dragged",
          [&] {
-             drag(knobs(4).getKnob(ADSRSliders::decay), {0.0f, -40.0f});
+             dragKnob(knobs(4).getKnob(ADSRSliders::decay), {0.0f, -40.0f});
          }},
         {"a knob double-clicked to its default",
-         [&] { doubleClick(knobs(1).getKnob(ADSRSliders::pitch)); }},
+         [&]
+         {
+             auto& knob = knobs(1).getKnob(ADSRSliders::pitch);
+             knob.setPopupDisplayEnabled(false, false, nullptr);
+             doubleClick(knob);
+         }},
         {"a switch clicked", [&] { click(screen(1).phaseInvertButton); }},
         {"the mode switched", [&] { click(modeSwitch()); }},
         {"a sample chosen", [&] { clickFile(0, "K5.wav"); }},
@@ -344,7 +356,7 @@ TEST_F(History, HostChangesAreNotRecordedAndUndoTouchesOnlyItsOwnParameters)
     GestureLog log;
     processor.addListener(&log);
 
-    drag(knobs(1).getKnob(ADSRSliders::gain), {0.0f, -50.0f}); // step 1: Gain 1
+    dragKnob(knobs(1).getKnob(ADSRSliders::gain), {0.0f, -50.0f}); // step 1: Gain 1
     const float gainAfterDrag = value("Gain 1");
     hostSets("Filter 2", 0.8f);         // automation
     click(screen(2).phaseInvertButton); // step 2: Phase Invert 3
@@ -496,7 +508,7 @@ TEST_F(History, KeepSavesTheHitAsANewPresetAndShowsItChosen)
     EXPECT_EQ(header().presetList.getText(), first);
     EXPECT_TRUE(processor.presetManager.getPresetFile(first).existsAsFile());
 
-    drag(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, -30.0f});
+    dragKnob(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, -30.0f});
     settle();
     const auto kept = sound();
     click(historyButtons().keepButton);
@@ -505,7 +517,7 @@ TEST_F(History, KeepSavesTheHitAsANewPresetAndShowsItChosen)
     EXPECT_EQ(header().presetList.getText(), second);
 
     // The kept preset brings the hit back.
-    drag(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, 40.0f});
+    dragKnob(knobs(1).getKnob(ADSRSliders::pitch), {0.0f, 40.0f});
     spin();
     ASSERT_TRUE(processor.loadPreset(second));
     settle();
@@ -524,7 +536,7 @@ TEST_F(History, AProducerSpinsStepsBackNudgesUndoesAndKeeps)
         undo();
     EXPECT_EQ(sound(), spins[2]) << "back at the third spin";
 
-    drag(knobs(4).getKnob(ADSRSliders::pitch), {0.0f, -30.0f});
+    dragKnob(knobs(4).getKnob(ADSRSliders::pitch), {0.0f, -30.0f});
     settle();
     EXPECT_NE(sound(), spins[2]);
     undo();
