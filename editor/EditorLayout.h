@@ -120,11 +120,11 @@ inline Box heading(int column)
 }
 inline Box rowLabel(int row)
 {
-    return {0, 46 + row * 48, 94, 14};
+    return {0, 46 + row * 50, 94, 14};
 }
 inline Box knob(int row, int column)
 {
-    return {2 + column * 23, 62 + row * 48, knobSize, knobSize};
+    return {2 + column * 23, 62 + row * 50, knobSize, knobSize};
 }
 } // namespace SpinAmountsPanel
 

@@ -193,6 +193,24 @@ struct History : testing::Test
     int steps() { return processor.history.getNumUndoSteps(); }
 
     float value(const juce::String& id) { return parameterValue(processor, id); }
+    float normalised(const juce::String& id)
+    {
+        return processor.parameters.getParameter(id)->getValue();
+    }
+    std::size_t indexOf(const juce::String& id)
+    {
+        return static_cast<std::size_t>(processor.parameters.getParameter(id)->getParameterIndex());
+    }
+
+    /** The peak of a hit played once whatever played before has ended. */
+    float hitPeak()
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 2000 && processor.engine.isPlaying(); ++block)
+            processor.processBlock(buffer, midi);
+        return peakOfNextBlocks(processor, 8, true);
+    }
 
     /** A host's change: no gesture, as automation arrives. */
     void hostSets(const juce::String& id, float newValue)
@@ -304,7 +322,7 @@ TEST_F(History, KeysUndoAndRedoWhenTheWindowHasFocus)
 TEST_F(History, UndoneSpinReloadsItsVeryFilesAndSoundsAsBefore)
 {
     const auto before = sound();
-    const float peakBefore = peakOfNextBlocks(processor, 8, true);
+    const float peakBefore = hitPeak();
 
     spin();
     ASSERT_NE(sound().files, before.files);
@@ -319,7 +337,8 @@ TEST_F(History, UndoneSpinReloadsItsVeryFilesAndSoundsAsBefore)
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(browser(n).fileList.getSelectedFile(), before.files[static_cast<std::size_t>(n)])
             << "the browser shows the layer's file again";
-    EXPECT_FLOAT_EQ(peakOfNextBlocks(processor, 8, true), peakBefore);
+    // The engine's filters may still hold a trace of the spun hit's tail.
+    EXPECT_NEAR(hitPeak(), peakBefore, 1e-3f);
 
     // A file moved to another folder since is found again by its name.
     spin();
@@ -332,12 +351,24 @@ TEST_F(History, UndoneSpinReloadsItsVeryFilesAndSoundsAsBefore)
 
 TEST_F(History, UndoDuringASpinStillWaitingDropsTheSpinAndUndoesTheStepBefore)
 {
+    // A folder large enough that reading it takes a while; the layers show it (layers 2 and 3
+    // follow layer 1's folder) while keeping their samples.
+    editor.reset();
+    const auto many = root.getChildFile("Many");
+    many.createDirectory();
+    for (int n = 0; n < 1000; ++n)
+        many.getChildFile("M" + juce::String(n) + ".wav").create();
+    open();
+    clickRow(browser(0).folderList.listBox, browser(0).folderList.findRow("Many"));
+    settle();
+    processor.history.clear();
+
     const auto start = sound();
     click(screen(0).reverseButton);
     settle();
     ASSERT_EQ(steps(), 1);
 
-    // Layer 1's folder is being read again: the spin waits for it.
+    // The folder is being read again: the spin waits for it.
     browser(0).fileList.refresh();
     ASSERT_TRUE(browser(0).fileList.isScanning());
     click(spinButton());
@@ -356,11 +387,15 @@ TEST_F(History, HostChangesAreNotRecordedAndUndoTouchesOnlyItsOwnParameters)
     GestureLog log;
     processor.addListener(&log);
 
+    // The user's actions and the host's each come in messages of their own.
     dragKnob(knobs(1).getKnob(ADSRSliders::gain), {0.0f, -50.0f}); // step 1: Gain 1
+    settle();
     const float gainAfterDrag = value("Gain 1");
-    hostSets("Filter 2", 0.8f);         // automation
+    hostSets("Filter 2", 0.8f); // automation
+    settle();
     click(screen(2).phaseInvertButton); // step 2: Phase Invert 3
-    hostSets("Gain 1", 7.0f);           // automation on step 1's knob
+    settle();
+    hostSets("Gain 1", 7.0f); // automation on step 1's knob
     hostSets("Master Gain", 3.0f);
     settle();
     ASSERT_NE(gainAfterDrag, 0.0f);
@@ -445,17 +480,13 @@ TEST_F(History, SpinAmountsAtZeroChangeNoParameterAndOtherwiseVaryAroundTheValue
         spin();
         EXPECT_LE(std::abs(value("Pitch 1") - pitch), 2.0f + 1e-4f);
         EXPECT_GE(value("Decay 4"), 0.0f);
-        EXPECT_LE(value("Decay 4"),
-                  before.values[static_cast<std::size_t>(
-                      processor.parameters.getParameter("Decay 4")->getParameterIndex())] +
-                      0.1f + 1e-4f);
+        // The times' 0 to 1 scale is their normalised value too.
+        EXPECT_LE(value("Decay 4"), before.values[indexOf("Decay 4")] + 0.1f + 1e-4f);
         pitches.insert(value("Pitch 1"));
         EXPECT_EQ(processor.getSelectedFileName(1), held.names[1]) << "held: same sample";
         for (const char* family : {"Pitch", "Decay", "Release", "Filter", "Gain"})
-            EXPECT_FLOAT_EQ(
-                value(ids::slot(family, 2)),
-                held.values[static_cast<std::size_t>(
-                    processor.parameters.getParameter(ids::slot(family, 2))->getParameterIndex())])
+            EXPECT_FLOAT_EQ(normalised(ids::slot(family, 2)),
+                            held.values[indexOf(ids::slot(family, 2))])
                 << family << " 2: a held layer keeps its shape";
     }
     EXPECT_GT(pitches.size(), 6u) << "the pitch was drawn";
@@ -485,7 +516,8 @@ TEST_F(History, SpinsGiveLayersOnOneFolderDistinctFilesAndNoRecentRepeat)
 {
     // The three layers follow layer 1's folder of eight kicks (both locks on).
     std::deque<std::set<juce::String>> recent;
-    recent.push_back({sound().names.begin(), sound().names.end()});
+    const auto first = sound().names;
+    recent.push_back({first.begin(), first.end()});
     for (int n = 0; n < 120; ++n)
     {
         spin();
