@@ -168,9 +168,19 @@ struct History : testing::Test
 
     void clickFile(int layer, const juce::String& name)
     {
-        const int row = browser(layer).fileList.findRow(name);
-        ASSERT_GE(row, 0) << name;
-        clickRow(browser(layer).fileList.listBox, row);
+        auto& list = browser(layer).fileList;
+        // On a busy machine the list may show its rows a moment after its scan.
+        const auto shown = [&]
+        {
+            const int row = list.findRow(name);
+            if (row < 0)
+                return false;
+            auto* item =
+                list.listBox.getComponentAt(list.listBox.getRowPosition(row, true).getCentre());
+            return item != nullptr && item != &list.listBox;
+        };
+        ASSERT_TRUE(pumpUntil(shown)) << name;
+        clickRow(list.listBox, list.findRow(name));
     }
 
     void spin()
