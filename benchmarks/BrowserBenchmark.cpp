@@ -6,6 +6,9 @@
 // next block (64 frames) renders its start. Before each click the layers are given other
 // files, so that every spin loads all three.
 //
+// undoSpin: the window's undo of a spin (the same files as spinToSound): the three earlier
+// files are read and shaped again and handed to the engine, and the browsers are told.
+//
 // scanLargeRoot: three browsers, as the window has, over a sample root of 5,000 files in 50
 // folders, each restoring a file of the last folder: the time until all three show their
 // file, and the longest the message thread was kept from its other work meanwhile
@@ -126,6 +129,51 @@ void spinToSound(benchmark::State& state)
     editor.reset();
 }
 
+void undoSpin(benchmark::State& state)
+{
+    ScopedFolder root;
+    for (const auto* path : {"Hits/A.wav", "Hits/B.wav", "Hits/C.wav", "Hits/D.wav"})
+        writeSampleFile(root / path, {decayingTone(48000, 0.011), decayingTone(48000, 0.013)},
+                        48000.0, 24);
+
+    AudioPluginAudioProcessor processor;
+    processor.sampleLayers.setSampleRoot(root.get());
+    processor.prepareToPlay(48000.0, 64);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    auto& window = dynamic_cast<AudioPluginAudioProcessorEditor&>(*editor);
+    pumpUntil(
+        [&]
+        {
+            auto* browser = childOfType<DirectoryFileView>(*editor, 2);
+            return !scanning(*browser) && browser->fileList.getNumEntries() == 4;
+        });
+    auto* spin = childOfType<SpinButton>(*editor);
+    for (int layer = 0; layer < 3; ++layer)
+        processor.chooseSample(layer, root / "Hits/D.wav", false);
+
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    int failed = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        click(spin->button);
+        MessageLoop::runFor(1); // the spin's step is closed
+        state.ResumeTiming();
+
+        failed += window.stepHistory(true) ? 0 : 1;
+
+        state.PauseTiming();
+        for (int i = 0; i < 200 && processor.engine.isPlaying(); ++i)
+            processor.processBlock(buffer, midi);
+        MessageLoop::runFor(1);
+        state.ResumeTiming();
+    }
+    if (failed > 0)
+        state.SkipWithError("nothing to undo");
+    editor.reset();
+}
+
 /** 50 folders ("Folder 01" to "Folder 50") of 100 empty files each ("Hit 001.wav" to
     "Hit 100.wav"): a large sample root, as far as listing and looking up names go. */
 void fillLargeRoot(const juce::File& root)
@@ -201,5 +249,6 @@ void missingNameLookup(benchmark::State& state)
 } // namespace
 
 BENCHMARK(spinToSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(undoSpin)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanLargeRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(missingNameLookup)->Unit(benchmark::kMicrosecond);

@@ -17,7 +17,6 @@ inline constexpr int windowHeight = 820;
 
 // The editor's children, in window pixels. Index i of an array belongs to layer i + 1.
 inline const Box header{253, 19, 740, 25};
-inline const Box playingControls{840, 19, 153, 25}; // right of the mode switch
 inline const std::array<Box, 3> screens{
     {{125, 89, 225, 141}, {389, 89, 225, 141}, {650, 89, 225, 141}}};
 /** The line naming each layer's sample, right of the layer's title, ending with its screen. */
@@ -39,6 +38,10 @@ inline const Box gainMeter{677, 660, 130, 30};
 inline const Box masterSlider{707, 715, 60, 100};
 inline const Box spinButton{810, 634, 140, 130};
 inline const Box handle{948, 57, 51, 321};
+inline const Box historyButtons{843, 19, 147, 25};
+/** Velocity and overlap: how the hit is played from MIDI, under the spin. */
+inline const Box playingControls{822, 779, 153, 25};
+inline const Box spinAmounts{900, 392, 94, 244};
 
 /** The button row of a layer panel (`Screen`), in panel pixels. */
 namespace ScreenPanel
@@ -98,5 +101,36 @@ namespace MasterPanel
 inline const Box knob{0, 0, 60, 60};
 inline const Box label{0, 72, 60, 20};
 } // namespace MasterPanel
+
+/** Undo, redo and keep, at the right end of the preset bar (`HistoryButtons`). */
+namespace HistoryPanel
+{
+inline const Box undo{0, 0, 30, 25};
+inline const Box redo{33, 0, 30, 25};
+inline const Box keep{73, 0, 74, 25};
+} // namespace HistoryPanel
+
+/** The spin's amounts beside the spin button (`SpinAmountsPanel`): a title, a heading per
+    slot column (layers 1 to 3, then the hit) and, per row, the family's name above one small
+    knob per slot. */
+namespace SpinAmountsPanel
+{
+inline constexpr int columns = 4;
+inline constexpr int rows = 4;
+inline constexpr int knobSize = 20;
+inline const Box title{0, 6, 94, 20};
+inline Box heading(int column)
+{
+    return {2 + column * 23, 28, 21, 14};
+}
+inline Box rowLabel(int row)
+{
+    return {0, 46 + row * 50, 94, 14};
+}
+inline Box knob(int row, int column)
+{
+    return {2 + column * 23, 62 + row * 50, knobSize, knobSize};
+}
+} // namespace SpinAmountsPanel
 
 } // namespace EditorLayout

@@ -42,6 +42,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                         exportContext)
     , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight, p.outputClipped)
+    , spinAmountsPanel(p)
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
                               directoryFileViews[1].folderList},
                    FolderLock{lockButtons[1].button, directoryFileViews[1].folderList,
@@ -60,6 +61,8 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     directoryThread.startThread();
     connectCallbacks();
 
+    // Clicks on the window's background give it the keys, for undo and redo.
+    setWantsKeyboardFocus(true);
     setResizable(false, false);
     setSize(EditorLayout::windowWidth, EditorLayout::windowHeight);
 }
@@ -67,6 +70,9 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
     directoryThread.stopThread(1000);
+    processorRef.history.onChange = nullptr;
+    processorRef.history.onSampleRestored = nullptr;
+    processorRef.history.closeOpenGestures();
     processorRef.sampleLayers.onFileRestored = nullptr;
     processorRef.sampleLayers.onLayerHandedOff = nullptr;
 }
@@ -131,12 +137,18 @@ ExportContext AudioPluginAudioProcessorEditor::makeExportContext()
 
 void AudioPluginAudioProcessorEditor::showExportMessage(const juce::String& message, bool failure)
 {
+    showMessage("Export", message, failure);
+}
+
+void AudioPluginAudioProcessorEditor::showMessage(const juce::String& title,
+                                                  const juce::String& message, bool failure)
+{
     // Without a display (a headless host) there is no one to tell.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
     juce::AlertWindow::showMessageBoxAsync(failure ? juce::MessageBoxIconType::WarningIcon
                                                    : juce::MessageBoxIconType::InfoIcon,
-                                           "Export", message, {}, this);
+                                           title, message, {}, this);
 }
 
 void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
@@ -165,6 +177,8 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(playingControls);
     addAndMakeVisible(finalWaveformView);
     addAndMakeVisible(gainMeter);
+    addAndMakeVisible(historyButtons);
+    addAndMakeVisible(spinAmountsPanel);
 }
 
 void AudioPluginAudioProcessorEditor::connectCallbacks()
@@ -200,6 +214,71 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
     modeButton.onClick = [this] { modeChanged(); };
 
     connectSampleBrowsers();
+    connectHistory();
+}
+
+void AudioPluginAudioProcessorEditor::connectHistory()
+{
+    auto& history = processorRef.history;
+    historyButtons.undoButton.onClick = [this] { stepHistory(true); };
+    historyButtons.redoButton.onClick = [this] { stepHistory(false); };
+    historyButtons.keepButton.onClick = [this] { keepHit(); };
+
+    // A restored state starts a new history and may bring other amounts.
+    history.onChange = [this]
+    {
+        auto& h = processorRef.history;
+        historyButtons.update(h.canUndo(), h.canRedo());
+        spinAmountsPanel.refresh();
+    };
+    historyButtons.update(history.canUndo(), history.canRedo());
+
+    // An undone sample shows in its browser (which finds the file the layer holds again).
+    history.onSampleRestored = [this](int layer, const juce::File& file)
+    { directoryFileViews[static_cast<std::size_t>(layer)].restore(file.getFileName()); };
+
+    // A spin is one step: its samples and the shapes it draws.
+    sampleSpin.onDrawBegin = [this]
+    {
+        processorRef.history.beginAction();
+        processorRef.spinShapes();
+    };
+    sampleSpin.onDrawEnd = [this] { processorRef.history.endAction(); };
+}
+
+bool AudioPluginAudioProcessorEditor::stepHistory(bool back)
+{
+    // A spin still waiting for its folders would land on top of the step: it is dropped.
+    sampleSpin.cancel();
+    // The two cut lengths come back as they were, even with "Lock 3" on.
+    const auto keepLengths = compressReverbSliders.pauseLink();
+    auto& history = processorRef.history;
+    return back ? history.undo() : history.redo();
+}
+
+bool AudioPluginAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    const bool undo = key == juce::KeyPress('z', command, 0);
+    const bool redo =
+        key == juce::KeyPress('z', command | shift, 0) || key == juce::KeyPress('y', command, 0);
+    if (!undo && !redo)
+        return false;
+    stepHistory(undo);
+    return true;
+}
+
+void AudioPluginAudioProcessorEditor::keepHit()
+{
+    juce::String error;
+    const auto name = processorRef.keepHit(error);
+    if (name.isEmpty())
+    {
+        showMessage("Keep", "The hit could not be kept: " + error);
+        return;
+    }
+    header.showSavedPreset(name);
 }
 
 void AudioPluginAudioProcessorEditor::modeChanged()
@@ -288,4 +367,6 @@ void AudioPluginAudioProcessorEditor::resized()
     handle.setBounds(EditorLayout::handle);
     header.setBounds(EditorLayout::header);
     playingControls.setBounds(EditorLayout::playingControls);
+    historyButtons.setBounds(EditorLayout::historyButtons);
+    spinAmountsPanel.setBounds(EditorLayout::spinAmounts);
 }

@@ -6,11 +6,13 @@
 #include "FourthScreen.h"
 #include "GainMeter.h"
 #include "Handle.h"
+#include "HistoryButtons.h"
 #include "MasterSlider.h"
 #include "PlayingControls.h"
 #include "RotarySliderStyle.h"
 #include "SampleLayersPlayback.h"
 #include "Screen.h"
+#include "SpinAmountsPanel.h"
 
 #include "../presets/gui/Header.h"
 #include "../processor/PluginProcessor.h"
@@ -42,10 +44,22 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac). */
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    /** Undo (back) or redo, as the buttons and keys do: a spin still waiting is dropped
+        first. Returns false when there was nothing to do. */
+    bool stepHistory(bool back);
+
+    /** The keep button's action: the current hit saved as a new preset and shown chosen. */
+    void keepHit();
+
 private:
     void addChildrenInStackingOrder();
     void connectCallbacks();
     void connectSampleBrowsers();
+    void connectHistory();
+    void showMessage(const juce::String& title, const juce::String& message, bool failure = true);
 
     PresetBarHost makePresetBarHost();
     LayerSampleName makeSampleName(int layer);
@@ -89,6 +103,8 @@ private:
     std::array<WaveformView, 3> waveformViews;
     FinalWaveformView finalWaveformView;
     GainMeter gainMeter;
+    HistoryButtons historyButtons;
+    SpinAmountsPanel spinAmountsPanel;
 
     // The rules that tie the panels above together; they go first when the window closes.
     std::array<FolderLock, 2> folderLocks;

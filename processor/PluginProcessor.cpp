@@ -2,12 +2,15 @@
 
 #include "DataLocations.h"
 #include "MasterGain.h"
+#include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 #include "StateIdentifiers.h"
 #include "engine/GainGlide.h"
 
 #include "../files/DragOutRenders.h"
+#include "../presets/KeepName.h"
+#include "../sample_library/SampleRoot.h"
 
 #include <cmath>
 
@@ -16,6 +19,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     , parameters(*this, nullptr, "op", createParameterLayout())
     , presetManager(parameters, DataLocations::pellinaxFolder())
     , sampleLayers(parameters, engine, hostSampleRate)
+    , history(*this, historySamples())
 {
     ProcessorState::seedParameterOrder(parameters, *this);
     raw = RawParameters::fetch(parameters);
@@ -34,6 +38,23 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
+
+EditHistory::Samples AudioPluginAudioProcessor::historySamples()
+{
+    return {
+        [this](int layer) { return getLoadedFile(layer); },
+        [this](int layer) { return getSelectedFileName(layer); },
+        [this](int layer, const juce::File& file, const juce::String& name)
+        {
+            // The very file, read again if it changed on disk; by its name when it moved.
+            auto source =
+                file.existsAsFile() ? file : SampleRoot::find(sampleLayers.getSampleRoot(), name);
+            if (source != juce::File() && sampleLayers.chooseFile(layer, source, false).isEmpty())
+                setSelectedFileName(layer, source.getFileName());
+            else if (file == juce::File())
+                setSelectedFileName(layer, name); // no file to hold: only the name was set
+        }};
+}
 
 const juce::String AudioPluginAudioProcessor::getName() const
 {
@@ -185,7 +206,10 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         names[static_cast<std::size_t>(n)] = getSelectedFileName(n);
 
     if (auto xml = ProcessorState::createXml(parameters, presetManager.getCurrentPreset(), names))
+    {
+        getSpinAmounts().writeTo(*xml);
         copyXmlToBinary(*xml, destData);
+    }
 }
 
 void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -202,6 +226,12 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     if (!restored)
         return;
 
+    // The spin's amounts are the processor's, not the tree's; a restored project starts a
+    // history of its own.
+    setSpinAmounts(SpinAmounts::readFrom(*xml));
+    xml->deleteAllChildElementsWithTagName(SpinAmounts::xmlTag.toString());
+    history.clear();
+
     if (restored->presetName)
         presetManager.setCurrentPreset(*restored->presetName);
     for (int n = 0; n < 3; ++n)
@@ -215,6 +245,7 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
 
 bool AudioPluginAudioProcessor::loadPreset(const juce::String& name, juce::String* error)
 {
+    const EditHistory::ScopedAction step(history);
     PresetManager::LoadReport report;
     if (!presetManager.loadPreset(name, &report))
     {
@@ -259,6 +290,7 @@ juce::String AudioPluginAudioProcessor::loadSample(int layer, const juce::File& 
 juce::String AudioPluginAudioProcessor::chooseSample(int layer, const juce::File& file,
                                                      bool audition)
 {
+    const EditHistory::ScopedAction step(history);
     const auto error = sampleLayers.chooseFile(layer, file, audition);
     if (error.isEmpty())
         setSelectedFileName(layer, file.getFileName());
@@ -271,6 +303,55 @@ juce::File AudioPluginAudioProcessor::getLoadedFile(int layer) const
                                   [](const LayerSamplePipeline& pipeline) {
                                       return pipeline.hasFile() ? pipeline.getFile() : juce::File();
                                   });
+}
+
+SpinAmounts AudioPluginAudioProcessor::getSpinAmounts() const
+{
+    const juce::ScopedLock lock(spinAmountsLock);
+    return spinAmounts;
+}
+
+void AudioPluginAudioProcessor::setSpinAmounts(const SpinAmounts& amounts)
+{
+    const juce::ScopedLock lock(spinAmountsLock);
+    spinAmounts = amounts;
+}
+
+void AudioPluginAudioProcessor::spinShapes()
+{
+    namespace ids = ParameterIds;
+    std::array<bool, 3> held{};
+    for (int n = 0; n < 3; ++n)
+        held[static_cast<std::size_t>(n)] =
+            parameters.getRawParameterValue(ids::slot(ids::holdFolder, n + 1))->load() != 0.0f;
+
+    const EditHistory::ScopedAction step(history);
+    for (const auto& [id, value] : getSpinAmounts().draw(parameters, held, shapeRandom))
+    {
+        auto* parameter = parameters.getParameter(id);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+        parameter->endChangeGesture();
+    }
+}
+
+juce::String AudioPluginAudioProcessor::keepHit(juce::String& error)
+{
+    std::array<juce::String, 3> names;
+    for (int n = 0; n < 3; ++n)
+        names[static_cast<std::size_t>(n)] = getSelectedFileName(n);
+    const auto name =
+        KeepName::freeName(names, [this](const juce::String& candidate)
+                           { return presetManager.getPresetFile(candidate).exists(); });
+
+    for (std::size_t n = 0; n < names.size(); ++n)
+        parameters.state.setProperty(StateIdentifiers::selectedFile[n], names[n], nullptr);
+    if (const auto saved = presetManager.savePreset(name); saved.failed())
+    {
+        error = saved.getErrorMessage();
+        return {};
+    }
+    return name;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "EditHistory.h"
 #include "RawParameters.h"
 #include "SampleLayers.h"
+#include "SpinAmounts.h"
 #include "engine/HitEngine.h"
 #include "engine/OfflineHit.h"
 
@@ -81,6 +83,21 @@ public:
         plays is not touched. Message thread (or any but the audio thread). */
     std::unique_ptr<OfflineHit> makeOfflineHit();
 
+    /** How far the window's spin moves each slot's shape (all 0 by default). Kept in the
+        state, not in presets. Any thread. */
+    SpinAmounts getSpinAmounts() const;
+    void setSpinAmounts(const SpinAmounts& amounts);
+
+    /** The spin's shaping: every parameter the amounts cover, of the slots not held, drawn
+        within its amount around its value, each set as a user's edit (with a gesture).
+        Message thread. */
+    void spinShapes();
+
+    /** Saves the current hit as a new preset under a name made from its samples (see
+        KeepName), never replacing one, and makes it current. Returns the name, or an empty
+        string with error set to why nothing was saved. Message thread. */
+    juce::String keepHit(juce::String& error);
+
     juce::AudioProcessorValueTreeState parameters;
     std::atomic<float> levelLeft{0.0f}, levelRight{0.0f};
     /** Set by the audio thread when a block's output goes beyond full scale; only the window's
@@ -105,7 +122,16 @@ public:
         without an editor. */
     SampleLayers sampleLayers;
 
+    /** Undo and redo of the changes made in the window or on the user's behalf. */
+    EditHistory history;
+
 private:
+    EditHistory::Samples historySamples();
+
+    SpinAmounts spinAmounts;
+    mutable juce::CriticalSection spinAmountsLock;
+    juce::Random shapeRandom;
+
     // Audio thread: the rate last applied to the engine and the master gain of the last block.
     double engineSampleRate = 44100.0;
     float appliedMasterGain = 1.0f;

@@ -205,6 +205,12 @@ void Header::save(const juce::String& name)
     presetList.setSelectedItemIndex(names.indexOf(name), juce::sendNotificationAsync);
 }
 
+void Header::showSavedPreset(const juce::String& name)
+{
+    const auto names = fillList();
+    presetList.setSelectedItemIndex(names.indexOf(name), juce::dontSendNotification);
+}
+
 // --- Deleting -----------------------------------------------------------------------------
 
 void Header::askToDelete()

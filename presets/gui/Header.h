@@ -48,6 +48,10 @@ public:
         static inline const juce::Rectangle<int> modeSwitch{480, 0, 100, 25};
     };
 
+    /** Lists the presets again and shows the named one as chosen, without loading it (the
+        sound is that preset already: the keep button has just saved it). */
+    void showSavedPreset(const juce::String& name);
+
     /** The open window or message box of a save or delete, if any. */
     juce::AlertWindow* getOpenDialog() const noexcept { return dialog.getComponent(); }
 

@@ -11,7 +11,7 @@ SampleSpin::SampleSpin(std::array<Layer, 3> spunLayers, std::function<void()> le
     : layers(spunLayers)
     , startLever(std::move(lever))
     , playHit(std::move(hit))
-    , random(randomSource)
+    , picker(randomSource.nextInt64(), SpinPicker::windowMemory)
 {
 }
 
@@ -36,6 +36,12 @@ void SampleSpin::spin()
     draw();
 }
 
+void SampleSpin::cancel()
+{
+    stopTimer();
+    waiting = false;
+}
+
 void SampleSpin::timerCallback()
 {
     if (scansRunning())
@@ -55,15 +61,36 @@ bool SampleSpin::scansRunning() const
 
 void SampleSpin::draw()
 {
-    for (auto& layer : layers)
+    std::array<SpinPicker::Layer, 3> choices;
+    SpinPicker::Pick current;
+    for (std::size_t n = 0; n < layers.size(); ++n)
     {
+        const auto& list = layers[n].browser.fileList;
+        current[n] = list.getSelectedFile();
+        choices[n].held = layers[n].hold.getToggleState();
+        choices[n].file = current[n];
+        if (!choices[n].held)
+            for (int row = 0; row < list.getNumEntries(); ++row)
+                choices[n].choices.add(list.getFile(row));
+    }
+    // What plays now counts as heard: a spin never gives it straight back while others are left.
+    picker.remember(current);
+    const auto pick = picker.next(std::move(choices));
+
+    if (onDrawBegin)
+        onDrawBegin();
+    for (std::size_t n = 0; n < layers.size(); ++n)
+    {
+        auto& layer = layers[n];
         if (layer.hold.getToggleState())
             continue;
         layer.browser.cancelRestore();
-        const int count = layer.browser.fileList.getNumEntries();
-        if (count > 0)
-            layer.browser.fileList.choose(random.nextInt(count), false); // loads it, unheard
+        const int row = layer.browser.fileList.findRow(pick[n]);
+        if (row >= 0)
+            layer.browser.fileList.choose(row, false); // loads it, unheard
     }
+    if (onDrawEnd)
+        onDrawEnd();
     if (playHit)
         playHit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../SpinPicker.h"
 #include "DirectoryFileView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,11 +12,13 @@
 
     A click starts the lever at once. The draw waits, without blocking the window, until no
     unheld layer's file list is still scanning its folder, so that every file of the folder
-    can come; then each unheld layer takes a row drawn uniformly (the current one included)
-    and loads it without being heard, and only after the loads is the hit played. A layer
-    with an empty file list keeps its sample. The hold switches are read when the draw is
-    made. A click while a spin is still waiting only swings the lever again: the hit is played
-    once. Message thread. */
+    can come; then each unheld layer takes a file drawn by a SpinPicker (layers showing one
+    folder take different files while it holds enough, and none of the last
+    SpinPicker::windowMemory combinations comes back while others are left) and loads it
+    without being heard, and only after the loads is the hit played. A layer with an empty
+    file list keeps its sample. The hold switches are read when the draw is made. A click
+    while a spin is still waiting only swings the lever again: the hit is played once.
+    Message thread. */
 class SampleSpin : private juce::Timer
 {
 public:
@@ -36,6 +39,13 @@ public:
     /** True while a spin waits for scans to end. */
     bool isWaiting() const noexcept { return waiting; }
 
+    /** Drops a spin that is still waiting: nothing is drawn or played for it. */
+    void cancel();
+
+    /** Called around the draw, before the first load and after the last (before the hit
+        plays): what happens between them is one change of the sound. */
+    std::function<void()> onDrawBegin, onDrawEnd;
+
 private:
     void timerCallback() override;
     bool scansRunning() const;
@@ -43,7 +53,7 @@ private:
 
     std::array<Layer, 3> layers;
     std::function<void()> startLever, playHit;
-    juce::Random& random;
+    SpinPicker picker;
     bool waiting = false;
 
     JUCE_DECLARE_NON_COPYABLE(SampleSpin)

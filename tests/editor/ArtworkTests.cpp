@@ -38,6 +38,10 @@ const Resource pictures[] = {
     {"delete_button_png", 61, 72},
     {"prev_button_png", 25, 50},
     {"next_button_png", 25, 50},
+    {"undo_button_png", 30, 50},
+    {"redo_button_png", 30, 50},
+    {"keep_button_png", 74, 50},
+    {"vary_rotary_slider_png", 20, 2580},
 };
 
 juce::Image decode(const char* resourceName)
@@ -55,7 +59,7 @@ bool differ(const juce::Image& a, juce::Rectangle<int> areaA, juce::Rectangle<in
 
 TEST(Artwork, EveryPictureDecodesAtItsSize)
 {
-    EXPECT_EQ(PellinaxArt::namedResourceListSize, 24) << "22 pictures and 2 fonts";
+    EXPECT_EQ(PellinaxArt::namedResourceListSize, 28) << "26 pictures and 2 fonts";
     for (const auto& picture : pictures)
     {
         const auto image = decode(picture.name);
@@ -84,8 +88,8 @@ TEST(Artwork, TwoStatePicturesShowDifferentHalves)
 
 TEST(Artwork, KnobStripsShowEveryPositionDifferently)
 {
-    for (const auto* name :
-         {"black_rotary_slider_png", "red_rotary_slider_png", "master_rotary_slider_png"})
+    for (const auto* name : {"black_rotary_slider_png", "red_rotary_slider_png",
+                             "master_rotary_slider_png", "vary_rotary_slider_png"})
     {
         const auto strip = decode(name);
         const int frame = strip.getHeight() / 128;

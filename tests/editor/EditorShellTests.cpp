@@ -127,9 +127,11 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(WaveformView), R(387, 88, 228, 123)},
         {typeid(WaveformView), R(648, 88, 228, 123)},
         {typeid(Header), R(253, 19, 740, 25)},
-        {typeid(PlayingControls), R(840, 19, 153, 25)},
+        {typeid(PlayingControls), R(822, 779, 153, 25)},
         {typeid(FinalWaveformView), R(63, 655, 228, 123)},
         {typeid(GainMeter), R(677, 660, 130, 30)},
+        {typeid(HistoryButtons), R(843, 19, 147, 25)},
+        {typeid(SpinAmountsPanel), R(900, 392, 94, 244)},
     };
     ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));
     for (int i = 0; i < editor->getNumChildComponents(); ++i)

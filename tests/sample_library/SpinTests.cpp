@@ -5,7 +5,9 @@
 
 #include "sample_library/gui/SampleSpin.h"
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <set>
 
 using namespace EditorTest;
@@ -110,22 +112,25 @@ TEST_F(Spin, RepeatedSpinsOverAFolderOfOneFileKeepItAndReplayTheHit)
     EXPECT_EQ(levers, 3);
 }
 
-TEST_F(Spin, EveryFileCanComeTheCurrentOneIncluded)
+TEST_F(Spin, EveryFileComesAndNoneComesBackWhileOthersHaveNotBeenHeardLately)
 {
     build({"Kicks", "Kicks", "Kicks"}, 4);
     holds[1].setToggleState(true, juce::dontSendNotification);
     holds[2].setToggleState(true, juce::dontSendNotification);
     std::set<juce::String> drawn;
-    int repeats = 0;
+    std::deque<juce::File> lastThree;
     for (int round = 0; round < 200; ++round)
     {
-        const auto before = selected(0);
         spin->spin();
-        drawn.insert(selected(0).getFileName());
-        repeats += selected(0) == before ? 1 : 0;
+        const auto file = selected(0);
+        drawn.insert(file.getFileName());
+        // Four files and a memory of 20 hits: each file comes once in every four spins.
+        EXPECT_EQ(std::count(lastThree.begin(), lastThree.end(), file), 0) << "round " << round;
+        lastThree.push_back(file);
+        if (lastThree.size() > 3)
+            lastThree.pop_front();
     }
     EXPECT_EQ(drawn.size(), 4u);
-    EXPECT_GT(repeats, 10) << "the current file is not kept out of the draw";
 }
 
 TEST_F(Spin, WaitsForScansWithoutBlockingAndAClickMeanwhilePlaysTheHitOnlyOnce)

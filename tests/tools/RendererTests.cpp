@@ -349,6 +349,91 @@ TEST_F(RendererTest, ASeededSpinIsReproducibleAndEveryPresetLoadsBack)
     }
 }
 
+TEST_F(RendererTest, SpinsWithAmountsVaryTheShapeAndReproduceFromTheirPresets)
+{
+    const auto spin = [&](const juce::String& name, const juce::StringArray& vary)
+    {
+        const auto out = folder / name;
+        juce::StringArray arguments{"--spin",
+                                    "5",
+                                    "--seed",
+                                    "17",
+                                    "--sample-root",
+                                    root.getFullPathName(),
+                                    "--set",
+                                    "Lock 1=0",
+                                    "--folder2",
+                                    "Perc",
+                                    "--set",
+                                    "Pitch 1=-3",
+                                    "--layer3",
+                                    file("Snares/Noise.wav"),
+                                    "--hold",
+                                    "3",
+                                    "-o",
+                                    out.getFullPathName()};
+        for (const auto& amount : vary)
+            arguments.addArray({"--vary", amount});
+        const auto run = render(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return out;
+    };
+    const auto varied = spin("varied", {"Pitch 1=2", "Decay 4=0.25", "Filter 2=0.3", "Gain 3=6"});
+    const auto plain = spin("plain", {});
+
+    AudioPluginAudioProcessor processor;
+    const auto value = [&](const char* id)
+    { return processor.parameters.getRawParameterValue(id)->load(); };
+    std::set<float> pitches, filters;
+    for (int hit = 1; hit <= 5; ++hit)
+    {
+        SCOPED_TRACE(hit);
+        const auto name = "hit-00" + juce::String(hit);
+        ASSERT_TRUE(processor.presetManager.loadPresetFile(plain.getChildFile(name + ".preset")));
+        const auto plainFiles = readPreset(plain.getChildFile(name + ".preset")).files;
+        EXPECT_FLOAT_EQ(value("Pitch 1"), -3.0f);
+
+        const auto preset = varied.getChildFile(name + ".preset");
+        ASSERT_TRUE(processor.presetManager.loadPresetFile(preset));
+        EXPECT_EQ(readPreset(preset).files, plainFiles)
+            << "the amounts leave the samples' draw as it was";
+        EXPECT_GE(value("Pitch 1"), -5.0f);
+        EXPECT_LE(value("Pitch 1"), -1.0f);
+        EXPECT_LE(value("Decay 4"), 0.25f);
+        EXPECT_LE(value("Release 4"), 0.25f);
+        EXPECT_GE(value("Filter 2"), 0.2f - 1e-6f);
+        EXPECT_LE(value("Filter 2"), 0.8f + 1e-6f);
+        EXPECT_FLOAT_EQ(value("Gain 3"), 0.0f) << "the held layer keeps its shape";
+        EXPECT_FLOAT_EQ(value("Filter 1"), 0.5f) << "no amount, no change";
+        pitches.insert(value("Pitch 1"));
+        filters.insert(value("Filter 2"));
+
+        // The preset renders the hit again, byte for byte.
+        const auto again = folder / "again.wav";
+        ASSERT_EQ(render({"--preset", preset.getFullPathName(), "--sample-root",
+                          root.getFullPathName(), "-o", again.getFullPathName()})
+                      .exitCode,
+                  0);
+        juce::MemoryBlock original, fromPreset;
+        varied.getChildFile(name + ".wav").loadFileAsData(original);
+        again.loadFileAsData(fromPreset);
+        EXPECT_TRUE(original == fromPreset);
+    }
+    EXPECT_GE(pitches.size(), 4u);
+    EXPECT_GE(filters.size(), 4u);
+
+    for (const char* bad : {"Pitch 5=1", "Pitch 1=13", "Attack 1=0.1", "Gain 2=-1", "Decay 1"})
+    {
+        const auto run = render({"--spin", "1", "--vary", bad, "--sample-root",
+                                 root.getFullPathName(), "-o", (folder / "bad").getFullPathName()});
+        EXPECT_EQ(run.exitCode, 1) << bad;
+        EXPECT_TRUE(run.output.contains("--vary")) << run.output;
+    }
+    EXPECT_EQ(
+        render({"--vary", "Pitch 1=1", "-o", (folder / "one.wav").getFullPathName()}).exitCode, 1)
+        << "--vary belongs to --spin";
+}
+
 TEST_F(RendererTest, HeldLayersKeepTheirSample)
 {
     const auto out = folder / "held";

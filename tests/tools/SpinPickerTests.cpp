@@ -1,10 +1,12 @@
 // The renderer's spin picks: distinct combinations across a batch, distinct files across
 // layers that share a folder.
 
-#include "SpinPicker.h"
+#include "sample_library/SpinPicker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <set>
 
 namespace
@@ -112,5 +114,42 @@ TEST(SpinPicker, TheSameSeedGivesTheSamePicksAndAOneFileFolderKeepsGiving)
         EXPECT_EQ(pick[0], single[0]);
         EXPECT_EQ(pick[1], single[0]);
         EXPECT_EQ(pick[2], juce::File());
+    }
+}
+
+TEST(SpinPicker, TheWindowsMemoryKeepsTheLastPicksOutAndBringsBackTheOldestFirst)
+{
+    struct Case
+    {
+        int files;
+        std::size_t kept; // consecutive picks that are all different
+    };
+    for (const auto& c : {Case{40, SpinPicker::windowMemory + 1}, Case{5, 5}, Case{1, 1}})
+    {
+        SCOPED_TRACE(c.files);
+        SpinPicker picker(3, SpinPicker::windowMemory);
+        const std::array<SpinPicker::Layer, 3> layers{drawing(folderOf("Kicks", c.files)),
+                                                      holding({}), holding({})};
+        std::deque<juce::String> recent;
+        for (int n = 0; n < 300; ++n)
+        {
+            const auto pick = picker.next(layers);
+            const auto key = keyOf(pick);
+            EXPECT_EQ(std::count(recent.begin(), recent.end(), key), 0) << "pick " << n;
+            recent.push_back(key);
+            if (recent.size() >= c.kept)
+                recent.pop_front();
+        }
+    }
+}
+
+TEST(SpinPicker, LayersOnOneFolderTakeDifferentFilesWhateverFolderTheyShowNow)
+{
+    SpinPicker picker(11, SpinPicker::windowMemory);
+    for (int n = 0; n < 100; ++n)
+    {
+        const auto folder = folderOf(n % 2 == 0 ? "Kicks" : "Snares", 3 + n % 4);
+        const auto pick = picker.next({drawing(folder), drawing(folder), drawing(folder)});
+        EXPECT_EQ(distinctFiles(pick), 3) << n;
     }
 }

@@ -16,6 +16,7 @@ juce::Image background(const Fonts& fonts);
 juce::Image blackKnobStrip();  // 54 x 6450, frames of 50
 juce::Image redKnobStrip();    // 51 x 6450, frames of 50
 juce::Image masterKnobStrip(); // 60 x 7869, frames of 61
+juce::Image varyKnobStrip();   // 20 x 2580, frames of 20: the spin's amounts
 
 // The spin lever: 52 x 41151, 129 frames of 319, each drawn over the part of the background
 // the lever lies on, so that the strip is opaque (faster to decode, a quarter smaller).
@@ -41,4 +42,7 @@ juce::Image saveButton(const Fonts& fonts);   // 51 x 50
 juce::Image deleteButton(const Fonts& fonts); // 61 x 72
 juce::Image previousButton();                 // 25 x 50
 juce::Image nextButton();                     // 25 x 50
+juce::Image undoButton();                     // 30 x 50
+juce::Image redoButton();                     // 30 x 50
+juce::Image keepButton(const Fonts& fonts);   // 74 x 50
 } // namespace Artwork

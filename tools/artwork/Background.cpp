@@ -249,6 +249,21 @@ void rowCaption(juce::Graphics& g, const Fonts& fonts, const juce::String& text,
     g.fillRect(Area(right - 6.0f, centreY - 5.0f, 2.0f, 10.0f));
 }
 
+/** The panel of the spin's amounts: a frame, and each small knob's end stops. */
+void spinAmountsFrame(juce::Graphics& g)
+{
+    const auto area = inWindow(spinAmounts);
+    panel(g, area);
+    const auto origin = spinAmounts.getPosition();
+    for (int row = 0; row < SpinAmountsPanel::rows; ++row)
+        for (int column = 0; column < SpinAmountsPanel::columns; ++column)
+            knobStops(g, KnobLook::vary(),
+                      (SpinAmountsPanel::knob(row, column) + origin).getPosition().toFloat());
+    g.setColour(Palette::divider);
+    g.drawHorizontalLine(origin.y + SpinAmountsPanel::rowLabel(0).getY() - 3, area.getX() + 8.0f,
+                         area.getRight() - 8.0f);
+}
+
 void lever(juce::Graphics& g, const Fonts& fonts)
 {
     panel(g, railFrame);
@@ -286,6 +301,7 @@ juce::Image background(const Fonts& fonts)
             }
             folderLinks(g);
             lever(g, fonts);
+            spinAmountsFrame(g);
 
             rowCaption(g, fonts, "WAVE", inWindow(waveformViews[0]).getCentreY(), 100.0f);
             rowCaption(g, fonts, "SHAPE", inWindow(adsrSliders[0]).getCentreY(), 100.0f);

@@ -118,6 +118,16 @@ void binGlyph(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colou
     g.drawLine(c.x, c.y - 1.0f, c.x, c.y + 4.0f, 1.0f);
 }
 
+void starGlyph(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    // A five-pointed star: this hit is a keeper.
+    const auto c = area.getCentre().translated(0.0f, 0.5f);
+    juce::Path star;
+    star.addStar(c, 5, 2.6f, 6.2f, 0.0f);
+    g.setColour(colour);
+    g.fillPath(star);
+}
+
 /** The big spin button: a round key in a bezel, with a circling arrow and its name. */
 juce::Image spinState(const Fonts& fonts, bool pressed)
 {
@@ -216,6 +226,12 @@ juce::Image saveButton(const Fonts& fonts)
 {
     return letteredKey(51, 25, {0.75f, 0.75f, 49.5f, 23.0f}, 3.0f, fonts.title(14.0f), "SAVE",
                        diskGlyph, false);
+}
+
+juce::Image keepButton(const Fonts& fonts)
+{
+    return letteredKey(74, 25, {0.75f, 0.75f, 72.5f, 23.0f}, 3.0f, fonts.title(14.0f), "KEEP",
+                       starGlyph, false);
 }
 
 juce::Image deleteButton(const Fonts& fonts)

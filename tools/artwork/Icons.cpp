@@ -154,6 +154,25 @@ void chevron(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour
                                          juce::PathStrokeType::rounded));
 }
 
+/** A hooked arrow: back (undo) turns to the left, forward (redo) to the right. */
+void historyArrow(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool back)
+{
+    const auto c = area.getCentre().translated(0.0f, 0.5f);
+    const float d = back ? 1.0f : -1.0f;
+    juce::Path hook;
+    hook.startNewSubPath(c.x + 5.5f * d, c.y + 5.0f);
+    hook.lineTo(c.x + 5.5f * d, c.y + 1.0f);
+    hook.quadraticTo(c.x + 5.5f * d, c.y - 3.5f, c.x + 1.0f * d, c.y - 3.5f);
+    hook.lineTo(c.x - 3.0f * d, c.y - 3.5f);
+    g.setColour(colour);
+    g.strokePath(hook, juce::PathStrokeType(1.8f, juce::PathStrokeType::curved,
+                                            juce::PathStrokeType::rounded));
+    juce::Path head;
+    head.addTriangle(c.x - 7.0f * d, c.y - 3.5f, c.x - 2.5f * d, c.y - 7.5f, c.x - 2.5f * d,
+                     c.y + 0.5f);
+    g.fillPath(head);
+}
+
 /** Three waves on top of one another: the layers sound together. */
 void layersTogether(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
@@ -270,6 +289,20 @@ juce::Image nextButton()
     return key(25, 25,
                [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
                { chevron(g, a, c, true); });
+}
+
+juce::Image undoButton()
+{
+    return key(30, 25,
+               [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
+               { historyArrow(g, a, c, true); });
+}
+
+juce::Image redoButton()
+{
+    return key(30, 25,
+               [](juce::Graphics& g, juce::Rectangle<float> a, juce::Colour c)
+               { historyArrow(g, a, c, false); });
 }
 
 juce::Image lockButton()

@@ -17,6 +17,7 @@ struct KnobLook
     static KnobLook black();
     static KnobLook red();
     static KnobLook master();
+    static KnobLook vary(); // the spin's small amount knobs
 
     /** The pointer's angle, clockwise from 12 o'clock, for a position from 0 to 1. */
     static float angleFor(float position)

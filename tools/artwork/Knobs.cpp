@@ -129,6 +129,11 @@ KnobLook KnobLook::red()
     return {51, 50, {25.0f, 25.0f}, 21.5f, 2.6f, 15.5f, Palette::warmBright};
 }
 
+KnobLook KnobLook::vary()
+{
+    return {20, 20, {10.0f, 10.0f}, 8.6f, 1.8f, 6.0f, Palette::accentBright};
+}
+
 KnobLook KnobLook::master()
 {
     return {60, 61, {30.0f, 30.0f}, 26.5f, 3.0f, 19.5f, Palette::accentBright};
@@ -144,6 +149,11 @@ juce::Image blackKnobStrip()
 juce::Image redKnobStrip()
 {
     return knobStrip(KnobLook::red());
+}
+
+juce::Image varyKnobStrip()
+{
+    return knobStrip(KnobLook::vary());
 }
 
 juce::Image masterKnobStrip()

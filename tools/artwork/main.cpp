@@ -54,6 +54,10 @@ const std::vector<Picture>& pictures()
         {"delete_button.png", 61, 72, deleteButton},
         {"prev_button.png", 25, 50, withoutFonts(previousButton)},
         {"next_button.png", 25, 50, withoutFonts(nextButton)},
+        {"undo_button.png", 30, 50, withoutFonts(undoButton)},
+        {"redo_button.png", 30, 50, withoutFonts(redoButton)},
+        {"keep_button.png", 74, 50, keepButton},
+        {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip)},
     };
     return all;
 }

@@ -87,11 +87,19 @@ spin options:
   --seed S              the random seed; the same seed gives the same hits
   --overwrite           replace the hit files of an earlier spin in the folder (without
                         it, a folder holding any of them is refused)
+  --vary "NAME=AMOUNT"  each hit also draws the parameters NAME covers within +-AMOUNT of
+                        their value (as given by --set, --preset or the default), as the
+                        plug-in's spin does with its amounts. NAME is "Pitch N" (AMOUNT in
+                        semitones, up to 12), "Decay N" (the decay and release times, up to
+                        1 on their 0-1 scale), "Filter N" (up to 1) or "Gain N" (dB, up to
+                        24), N a layer 1-3 or 4 for the hit; a held layer keeps its shape.
+                        Repeat it for several, e.g. --vary "Pitch 1=2" --vary "Decay 4=0.1".
+                        The hits' presets keep the drawn values
 
-  Unlike the plug-in's spin, which draws every layer freely, a batch never repeats the
-  same three files (in any order) while the folders hold a combination it has not used,
-  and layers that draw from one folder take different files while it holds enough of
-  them (a held layer's file counts as taken).
+  A batch never repeats the same three files (in any order) while the folders hold a
+  combination it has not used, and layers that draw from one folder take different files
+  while it holds enough of them (a held layer's file counts as taken). The plug-in's spin
+  does the same over its last 20 spins.
 
 exit codes: 0 done, 1 bad arguments, 2 an input cannot be read, 3 the output cannot be written
 )";
@@ -176,6 +184,24 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             options.held[static_cast<std::size_t>(parseWhole(argument, value(), 1, 3) - 1)] = true;
         else if (argument == "--overwrite")
             options.overwrite = true;
+        else if (argument == "--vary")
+        {
+            const auto pair = value();
+            const auto name = pair.upToFirstOccurrenceOf("=", false, false).trim();
+            const auto known = SpinAmounts::parseName(name);
+            if (!pair.containsChar('=') || !known)
+                fail("--vary takes \"NAME=AMOUNT\" with NAME one of \"Pitch N\", \"Decay N\", "
+                     "\"Filter N\", \"Gain N\" (N from 1 to 4), not " +
+                     MessageText::quoted(pair, 60));
+            const auto [family, slot] = *known;
+            const double amount =
+                parseNumber("--vary", pair.fromFirstOccurrenceOf("=", false, false));
+            const double most = SpinAmounts::maximum(family);
+            if (amount < 0.0 || amount > most)
+                fail("--vary \"" + name + "\" takes an amount from 0 to " + juce::String(most) +
+                     ", not " + juce::String(amount));
+            options.vary.set(family, slot, static_cast<float>(amount));
+        }
         else if (argument == "--seed")
         {
             const auto text = value().trim();
@@ -211,6 +237,8 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             fail("--seed belongs to --spin");
         if (options.overwrite)
             fail("--overwrite belongs to --spin (-o replaces a writable file anyway)");
+        if (!options.vary.isOff())
+            fail("--vary belongs to --spin");
     }
     return options;
 }

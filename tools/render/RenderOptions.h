@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/SpinAmounts.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -26,6 +28,7 @@ struct RenderOptions
     std::array<bool, 3> held{};          // layers a spin leaves as they are
     std::optional<juce::int64> seed;
     bool overwrite = false; // a spin may replace the hit files of an earlier one
+    SpinAmounts vary;       // how far a spin moves each slot's shape (--vary)
 
     /** The true peak, in dBTP, each file is brought to; none keeps the plug-in's level. A
         spin uses -1 unless told otherwise, a single hit and a MIDI render none. */

@@ -55,6 +55,9 @@ SpinRenderer::SpinRenderer(const RenderOptions& o)
     }
 
     seed = options.seed ? *options.seed : juce::Time::currentTimeMillis();
+    // The shapes follow a random sequence of their own, so that a seed picks the same samples
+    // with or without --vary.
+    shapeRandom.setSeed(seed ^ 0x5ba9e5);
 
     std::array<SpinPicker::Layer, 3> layers;
     for (std::size_t n = 0; n < 3; ++n)
@@ -140,11 +143,20 @@ void SpinRenderer::run(const std::function<void(int, const juce::File&)>& progre
     {
         const auto picks = picker->next();
         juce::StringArray problems;
+        std::optional<std::vector<std::pair<juce::String, float>>> shapes;
         const auto makeProcessor = [&]
         {
             auto processor = std::make_unique<AudioPluginAudioProcessor>();
             HitRenderer::configure(*processor, options); // its notes were given at the start
             loadPicks(*processor, picks, problems);
+            // The shapes are drawn once per hit, around the values the options give.
+            if (!shapes)
+                shapes = options.vary.draw(processor->parameters, held, shapeRandom);
+            for (const auto& [id, value] : *shapes)
+            {
+                auto* parameter = processor->parameters.getParameter(id);
+                parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+            }
             return processor;
         };
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "RenderOptions.h"
-#include "SpinPicker.h"
-
 #include "processor/PluginProcessor.h"
+#include "sample_library/SpinPicker.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 /** Renders random hits: every layer that is not held takes a random sample of its folder
     (drawn by a SpinPicker, so that the batch holds no repeats), then the whole hit plays.
@@ -48,5 +48,6 @@ private:
     std::array<bool, 3> held{};
     juce::int64 seed = 0;
     std::unique_ptr<SpinPicker> picker;
+    juce::Random shapeRandom;
     juce::StringArray warnings;
 };

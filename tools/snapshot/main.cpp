@@ -63,6 +63,14 @@ int main(int argc, char** argv)
             auto* parameter = processor.parameters.getParameter(id);
             parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
         }
+        // A spin that also moves a few shapes.
+        SpinAmounts amounts;
+        amounts.set(SpinAmounts::pitch, 1, 3.0f);
+        amounts.set(SpinAmounts::decayRelease, 1, 0.25f);
+        amounts.set(SpinAmounts::filter, 2, 0.4f);
+        amounts.set(SpinAmounts::gain, 3, 6.0f);
+        amounts.set(SpinAmounts::decayRelease, 4, 0.5f);
+        processor.setSpinAmounts(amounts);
         processor.levelLeft = 0.6f;
         processor.levelRight = 0.45f;
 

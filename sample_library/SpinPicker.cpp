@@ -11,10 +11,47 @@ constexpr std::size_t mostPicksListed = 2'000'000;
 constexpr int drawsWhenTooManyToList = 10'000;
 } // namespace
 
+SpinPicker::SpinPicker(juce::int64 seed, std::size_t rememberedPicks)
+    : random(seed)
+    , remembered(rememberedPicks)
+{
+}
+
 SpinPicker::SpinPicker(std::array<Layer, 3> layersToUse, juce::int64 seed)
     : layers(std::move(layersToUse))
     , random(seed)
+    , remembered(rememberAll)
 {
+}
+
+bool SpinPicker::use(const Pick& pick)
+{
+    if (!used.insert(keyOf(pick)).second)
+        return false;
+    if (remembered != rememberAll)
+    {
+        order.push_back(pick);
+        while (order.size() > remembered)
+            forgetOldest();
+    }
+    return true;
+}
+
+void SpinPicker::forgetOldest()
+{
+    used.erase(keyOf(order.front()));
+    order.pop_front();
+}
+
+void SpinPicker::remember(const Pick& pick)
+{
+    use(pick);
+}
+
+SpinPicker::Pick SpinPicker::next(std::array<Layer, 3> layersNow)
+{
+    layers = std::move(layersNow);
+    return next();
 }
 
 juce::Array<juce::File> SpinPicker::candidatesFor(std::size_t layer, const Pick& earlier) const
@@ -99,13 +136,19 @@ std::array<juce::File, 3> SpinPicker::next()
     for (int attempt = 0; attempt < drawsBeforeListing; ++attempt)
     {
         auto pick = draw();
-        if (used.insert(keyOf(pick)).second)
+        if (use(pick))
             return pick;
     }
 
     std::vector<Pick> unused;
     if (listUnused(unused))
     {
+        // With a bounded memory, the oldest remembered picks come back first.
+        while (unused.empty() && !order.empty())
+        {
+            forgetOldest();
+            listUnused(unused);
+        }
         if (unused.empty())
         {
             // Every combination has been used: the batch begins to repeat them.
@@ -113,19 +156,19 @@ std::array<juce::File, 3> SpinPicker::next()
                 exhaustedAfter = used.size();
             used.clear();
             auto pick = draw();
-            used.insert(keyOf(pick));
+            use(pick);
             return pick;
         }
         const auto pick = unused[static_cast<std::size_t>(
             random.nextInt(static_cast<int>(std::min<std::size_t>(unused.size(), 0x7fffffff))))];
-        used.insert(keyOf(pick));
+        use(pick);
         return pick;
     }
 
     for (int attempt = 0; attempt < drawsWhenTooManyToList; ++attempt)
     {
         auto pick = draw();
-        if (used.insert(keyOf(pick)).second)
+        if (use(pick))
             return pick;
     }
     return draw();
