@@ -1,5 +1,6 @@
 #include "SampleLayers.h"
 
+#include "../sample_library/LibraryFolders.h"
 #include "../sample_library/SampleRoot.h"
 
 #include "DataLocations.h"
@@ -278,7 +279,8 @@ void SampleLayers::runRestore()
     for (int n = 0; n < 3; ++n)
     {
         const auto index = static_cast<std::size_t>(n);
-        const auto file = SampleRoot::find(sampleRoot, names[index]);
+        const auto file =
+            SampleRoot::findIn(LibraryFolders::sampleFolders(sampleRoot), names[index]);
         if (file == juce::File())
             continue; // found nowhere: the layer stays as it was
 

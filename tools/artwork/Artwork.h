@@ -41,4 +41,7 @@ juce::Image saveButton(const Fonts& fonts);   // 51 x 50
 juce::Image deleteButton(const Fonts& fonts); // 61 x 72
 juce::Image previousButton();                 // 25 x 50
 juce::Image nextButton();                     // 25 x 50
+
+// The Standalone's icon for desktop menus (not embedded in the plug-in): 256 x 256.
+juce::Image appIcon();
 } // namespace Artwork

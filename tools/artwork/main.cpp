@@ -52,6 +52,7 @@ const std::vector<Picture>& pictures()
         {"delete_button.png", 61, 72, deleteButton},
         {"prev_button.png", 25, 50, withoutFonts(previousButton)},
         {"next_button.png", 25, 50, withoutFonts(nextButton)},
+        {"pellinax.png", 256, 256, withoutFonts(appIcon)},
     };
     return all;
 }
