@@ -87,7 +87,7 @@ const juce::StringArray binaries{"usr/bin/pellinax",
                                  "usr/bin/pellinax-kit",
                                  "usr/bin/pellinax-host",
                                  "usr/lib/vst3/Pellinax.vst3/Contents/x86_64-linux/Pellinax.so",
-                                 "usr/lib/lv2/Pellinax.lv2/Pellinax.so"};
+                                 "usr/lib/lv2/Pellinax.lv2/libPellinax.so"};
 } // namespace
 
 TEST(Package, IsNamedForItsVersionAndArchitecture)
