@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace
 {
@@ -26,13 +27,30 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2(double rate = 48000.0, int bl
     return plugin;
 }
 
-/** Runs one of lilv's tools with LV2_PATH holding the built bundle's folder and the LV2
-    specification's bundles (Debian's lv2-dev), whose classes name the plug-in's kind. */
-ToolRun runLv2Tool(const juce::String& program, const juce::StringArray& arguments)
+/** Runs one of lilv's tools with LV2_PATH holding the built bundle's folder, and with
+    withSpecification the LV2 specification's bundles too (Debian's lv2-dev, in /usr/lib/lv2),
+    whose classes name the plug-in's kind. */
+ToolRun runLv2Tool(const juce::String& program, const juce::StringArray& arguments,
+                   bool withSpecification)
 {
-    const auto path = lv2Bundle.getParentDirectory().getFullPathName() + ":/usr/lib/lv2";
+    auto path = lv2Bundle.getParentDirectory().getFullPathName();
+    if (withSpecification)
+        path << ":/usr/lib/lv2";
     setenv("LV2_PATH", path.toRawUTF8(), 1);
     return ToolRun::run(program, arguments);
+}
+
+/** The parameters a plug-in's Turtle lists as writable, in the order it writes them. (RDF keeps
+    no order: sordi gives them sorted, so they are read from the text.) */
+juce::StringArray writableInWrittenOrder(const juce::String& turtle)
+{
+    const auto list = turtle.fromFirstOccurrenceOf("patch:writable", false, false)
+                          .upToFirstOccurrenceOf(";", false, false);
+    juce::StringArray names;
+    for (const auto& token : juce::StringArray::fromTokens(list, " \t\n,", ""))
+        if (token.startsWith("plug:"))
+            names.add(lv2Uri + ":" + token.fromFirstOccurrenceOf("plug:", false, false));
+    return names;
 }
 
 /** One finding of lv2_validate: its message and the statement it is about. */
@@ -128,6 +146,17 @@ const juce::String lv2Core{"http://lv2plug.in/ns/lv2core#"};
 const juce::String rdfsLabel{"http://www.w3.org/2000/01/rdf-schema#label"};
 const juce::String patchWritable{"http://lv2plug.in/ns/ext/patch#writable"};
 
+/** A hosted plug-in's parameter by its name (JUCE's LV2 hosting lists them in an order of its
+    own, the "enabled" port's bypass first), or null. */
+juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin,
+                                              const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName(100) == name)
+            return parameter;
+    return nullptr;
+}
+
 /** The sample root the plug-in looks in: inside the test's temporary home. */
 juce::File sampleRoot()
 {
@@ -141,14 +170,14 @@ juce::File sampleRoot()
 TEST(Lv2Bundle, LilvListsThePluginByItsUri)
 {
     EXPECT_EQ(PluginHosting::lv2PluginUris(lv2Bundle), juce::StringArray({lv2Uri}));
-    const auto run = runLv2Tool("lv2ls", {});
+    const auto run = runLv2Tool("lv2ls", {}, false);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(juce::StringArray::fromLines(run.output.trim()), juce::StringArray({lv2Uri}));
 }
 
 TEST(Lv2Bundle, Lv2InfoDescribesAnInstrumentWithItsPortsStateAndWindow)
 {
-    const auto run = runLv2Tool("lv2info", {lv2Uri});
+    const auto run = runLv2Tool("lv2info", {lv2Uri}, true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto& text = run.output;
     for (const auto* expected :
@@ -199,24 +228,27 @@ TEST(Lv2Bundle, PassesLv2ValidateButForJucesOwnFindings)
 // range and default.
 TEST(Lv2Bundle, DescribesThe51ParametersInOrderWithTheirRangesAndDefaults)
 {
-    const auto triples = readTurtle(lv2Bundle.getChildFile("dsp.ttl"));
-    std::vector<juce::String> writable;
+    const auto dsp = lv2Bundle.getChildFile("dsp.ttl");
+    std::set<juce::String> writableStatements;
     std::map<juce::String, std::map<juce::String, juce::String>> properties;
-    for (const auto& t : triples)
+    for (const auto& t : readTurtle(dsp))
     {
         if (t.subject == lv2Uri && t.predicate == patchWritable)
-            writable.push_back(t.object);
+            writableStatements.insert(t.object);
         properties[t.subject][t.predicate] = t.object;
     }
 
+    const auto writable = writableInWrittenOrder(dsp.loadFileAsString());
     const auto expected = expectedParameters();
-    ASSERT_EQ(writable.size(), expected.size());
+    ASSERT_EQ(writable.size(), static_cast<int>(expected.size()));
+    ASSERT_EQ(writableStatements.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         const auto& e = expected[i];
         SCOPED_TRACE(e.id.toStdString());
-        EXPECT_TRUE(writable[i].startsWith(lv2Uri + ":")) << writable[i];
-        auto& p = properties[writable[i]];
+        const auto& parameter = writable[static_cast<int>(i)];
+        EXPECT_EQ(writableStatements.count(parameter), 1u) << parameter;
+        auto& p = properties[parameter];
         EXPECT_EQ(p[rdfsLabel], e.id);
         EXPECT_NEAR(p[lv2Core + "minimum"].getDoubleValue(), e.min, 1e-6);
         EXPECT_NEAR(p[lv2Core + "maximum"].getDoubleValue(), e.max, 1e-6);
@@ -243,25 +275,24 @@ TEST(Lv2Hosting, LoadsAsAnInstrumentWithMidiInAndOneStereoOutput)
     EXPECT_TRUE(plugin->hasEditor());
 }
 
-TEST(Lv2Hosting, ShowsTheVst3sParametersInTheSameOrderWithTheSameDefaults)
+// JUCE's LV2 hosting lists parameters in an order of its own (the Turtle's order is checked
+// above): each of the 51 is there, at the VST3's default.
+TEST(Lv2Hosting, ShowsTheVst3sParametersWithTheSameDefaults)
 {
     auto lv2 = loadLv2();
     auto vst3 = loadBundle();
     ASSERT_NE(lv2, nullptr);
     ASSERT_NE(vst3, nullptr);
     const auto expected = expectedParameters();
-    const auto& parameters = lv2->getParameters();
-    ASSERT_GE(parameters.size(), 51);
-    ASSERT_LE(parameters.size(), 52) << "at most the host's bypass follows ours";
+    EXPECT_EQ(lv2->getParameters().size(), 52) << "ours and the host's bypass";
+    EXPECT_NE(parameterNamed(*lv2, "Bypass"), nullptr);
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
-        const auto index = static_cast<int>(i);
-        auto* p = parameters[index];
-        EXPECT_EQ(p->getName(100), expected[i].id);
-        EXPECT_NEAR(p->getValue(), vst3->getParameters()[index]->getValue(), 1e-6f)
-            << expected[i].id;
-        EXPECT_NEAR(p->getDefaultValue(), vst3->getParameters()[index]->getDefaultValue(), 1e-6f)
-            << expected[i].id;
+        auto* p = parameterNamed(*lv2, expected[i].id);
+        ASSERT_NE(p, nullptr) << expected[i].id;
+        const auto* v = vst3->getParameters()[static_cast<int>(i)];
+        EXPECT_NEAR(p->getValue(), v->getValue(), 1e-6f) << expected[i].id;
+        EXPECT_NEAR(p->getDefaultValue(), v->getDefaultValue(), 1e-6f) << expected[i].id;
     }
 }
 
@@ -392,8 +423,8 @@ TEST_F(Lv2Sound, AParameterMovedByTheHostSoundsAsInTheVst3)
     {
         renderRestored(*plugin, state);
         // "Gain 1" to -12 dB and "Pitch 4" to +2: normalised values of both hosts.
-        plugin->getParameters()[24]->setValueNotifyingHost(0.25f);
-        plugin->getParameters()[23]->setValueNotifyingHost(14.0f / 24.0f);
+        parameterNamed(*plugin, "Gain 1")->setValueNotifyingHost(0.25f);
+        parameterNamed(*plugin, "Pitch 4")->setValueNotifyingHost(14.0f / 24.0f);
         PluginHosting::renderNote(*plugin, {60, 100, 0.01, 48000.0, 64});
         PluginHosting::pumpMessages(100);
     }
@@ -430,6 +461,8 @@ TEST_F(Lv2Sound, StateRoundTripsAndMatchesTheVst3s)
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
     PluginHosting::pumpMessages(100);
+    // The host hears of the restored values from the plug-in's output while it runs.
+    PluginHosting::renderNote(*restored, {60, 100, 0.01, 48000.0, 64});
     juce::MemoryBlock again;
     restored->getStateInformation(again);
     const auto againComponent = PluginHosting::componentState(again);
@@ -437,10 +470,10 @@ TEST_F(Lv2Sound, StateRoundTripsAndMatchesTheVst3s)
                                                      static_cast<int>(againComponent.getSize()))
                   ->toString(),
               original->toString());
-    for (int i = 0; i < 51; ++i)
-        EXPECT_NEAR(restored->getParameters()[i]->getValue(), lv2->getParameters()[i]->getValue(),
-                    1e-6f)
-            << lv2->getParameters()[i]->getName(100);
+    for (const auto& e : expectedParameters())
+        EXPECT_NEAR(parameterNamed(*restored, e.id)->getValue(),
+                    parameterNamed(*lv2, e.id)->getValue(), 1e-6f)
+            << e.id;
 
     // And into the VST3: the same document, the same sound.
     auto vst3 = loadBundle();
