@@ -425,7 +425,8 @@ TEST_F(Lv2Sound, AParameterMovedByTheHostSoundsAsInTheVst3)
         // "Gain 1" to -12 dB and "Pitch 4" to +2: normalised values of both hosts.
         parameterNamed(*plugin, "Gain 1")->setValueNotifyingHost(0.25f);
         parameterNamed(*plugin, "Pitch 4")->setValueNotifyingHost(14.0f / 24.0f);
-        PluginHosting::renderNote(*plugin, {60, 100, 0.01, 48000.0, 64});
+        // Blocks without a note (velocity 0 is a note-off) carry the changes to the plug-in.
+        PluginHosting::renderNote(*plugin, {60, 0, 0.05, 48000.0, 64});
         PluginHosting::pumpMessages(100);
     }
     const auto fromVst3 = PluginHosting::renderNote(*vst3, {60, 100, 0.8, 48000.0, 512});
