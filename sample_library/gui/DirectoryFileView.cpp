@@ -92,7 +92,11 @@ void DirectoryFileView::paintOverChildren(juce::Graphics& g)
     {
         g.setColour(hintText);
         g.setFont(juce::Font(13.0f));
-        g.drawFittedText(hint, getLocalBounds().reduced(12), juce::Justification::centred, 8, 1.0f);
+        // Above the starter kit's buttons while they are shown.
+        auto area = getLocalBounds().reduced(12);
+        if (useKitButton.isVisible())
+            area.removeFromBottom(offerButtonHeight);
+        g.drawFittedText(hint, area, juce::Justification::centred, 8, 1.0f);
     }
 
     if (fileDragOver)
@@ -114,7 +118,7 @@ juce::String DirectoryFileView::getEmptyRootHint() const
                            : root.getFullPathName();
     const auto hint = "No samples yet.\nPut folders of WAV or AIFF files in\n" + where;
     if (isOfferingStarterKit())
-        return hint + "\nor use the starter kit installed with Pellinax:";
+        return hint + "\nor use the installed starter kit:";
     return hint;
 }
 
