@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 const juce::File package{PELLINAX_TEST_PACKAGE};
@@ -64,22 +66,24 @@ juce::StringArray neededLibraries(const juce::File& binary)
     return libraries;
 }
 
-/** The Debian package that holds a shared library of the system, by its soname. */
-juce::String packageOfLibrary(const juce::String& soname)
+/** The Debian packages that hold the system's shared libraries of these sonames (dpkg-query
+    asked once: each query reads the whole package database), soname -> package. */
+std::map<juce::String, juce::String> packagesOfLibraries(const juce::StringArray& sonames)
 {
-    const auto path = ToolRun::run("sh", {"-c", "ldconfig -p | awk -v n='" + soname +
-                                                    "' '$1 == n && /x86-64/ { print $NF; exit }'"})
-                          .output.trim();
-    if (path.isEmpty())
-        return {};
-    const auto owner = ToolRun::run("dpkg", {"-S", juce::File(path).getFullPathName()});
-    if (owner.exitCode != 0)
+    juce::StringArray arguments{"-S"};
+    for (const auto& soname : sonames)
+        arguments.add("*/" + soname);
+    const auto run = ToolRun::run("dpkg-query", arguments);
+    std::map<juce::String, juce::String> owners;
+    for (const auto& line : juce::StringArray::fromLines(run.output))
     {
-        // A library reached through a symbolic link of /lib: ask for its real path.
-        const auto real = juce::File(path).getLinkedTarget().getFullPathName();
-        return ToolRun::run("dpkg", {"-S", real}).output.upToFirstOccurrenceOf(":", false, false);
+        // "libogg0:amd64: /usr/lib/x86_64-linux-gnu/libogg.so.0"
+        const auto path = line.fromLastOccurrenceOf(": ", false, false).trim();
+        const auto soname = path.fromLastOccurrenceOf("/", false, false);
+        if (sonames.contains(soname) && path.contains("x86_64-linux-gnu"))
+            owners[soname] = line.upToFirstOccurrenceOf(":", false, false);
     }
-    return owner.output.upToFirstOccurrenceOf(":", false, false);
+    return owners;
 }
 
 const juce::StringArray binaries{"usr/bin/pellinax",
@@ -157,15 +161,24 @@ TEST(Package, DependsOnThePackageOfEveryLibraryItsBinariesLink)
 {
     const auto depends = dependedPackages();
     EXPECT_TRUE(depends.contains("libc6")) << depends.joinIntoString(", ");
+    std::map<juce::String, juce::StringArray> linked; // binary -> sonames
     juce::StringArray checked;
     for (const auto& path : binaries)
-        for (const auto& library : neededLibraries(installed(path)))
-        {
-            const auto owner = packageOfLibrary(library);
-            ASSERT_TRUE(owner.isNotEmpty()) << library << " of " << path;
-            EXPECT_TRUE(depends.contains(owner)) << path << " links " << library << " of " << owner
-                                                 << "; Depends: " << depends.joinIntoString(", ");
+    {
+        linked[path] = neededLibraries(installed(path));
+        for (const auto& library : linked[path])
             checked.addIfNotAlreadyThere(library);
+    }
+
+    const auto owners = packagesOfLibraries(checked);
+    for (const auto& [path, libraries] : linked)
+        for (const auto& library : libraries)
+        {
+            const auto owner = owners.find(library);
+            ASSERT_NE(owner, owners.end()) << library << " of " << path << " is in no package";
+            EXPECT_TRUE(depends.contains(owner->second))
+                << path << " links " << library << " of " << owner->second
+                << "; Depends: " << depends.joinIntoString(", ");
         }
     EXPECT_GE(checked.size(), 5) << checked.joinIntoString(", ");
 }
