@@ -237,14 +237,16 @@ juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin, const Ren
 juce::MemoryBlock componentState(const juce::MemoryBlock& hostState)
 {
     // An LV2 state is Turtle text, never JUCE's binary XML (which starts with a magic number).
-    if (hostState.getSize() > 0 && hostState.getSize() < 16 * 1024 * 1024 &&
-        hostState.toString().contains(lv2StateKey))
+    if (hostState.getSize() > 0 && hostState.getSize() < 16 * 1024 * 1024)
     {
         const auto text = hostState.toString();
-        juce::MemoryBlock data;
-        if (const auto literal = lv2StateLiteral(text); !literal.isEmpty())
-            data.fromBase64Encoding(text.substring(literal.getStart(), literal.getEnd()));
-        return data;
+        if (text.contains(lv2StateKey))
+        {
+            juce::MemoryBlock data;
+            if (const auto literal = lv2StateLiteral(text); !literal.isEmpty())
+                data.fromBase64Encoding(text.substring(literal.getStart(), literal.getEnd()));
+            return data;
+        }
     }
 
     // The wrapper may come from a file: measured before it is parsed. It holds one element
