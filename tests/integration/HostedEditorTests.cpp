@@ -89,14 +89,17 @@ struct HostedWindow : testing::TestWithParam<const char*>
 {
     static juce::File bundle() { return juce::File(GetParam()); }
 };
+
+/** "VST3" or "LV2": the name of a test's format. */
+std::string formatName(const testing::TestParamInfo<const char*>& test)
+{
+    return juce::File(test.param).getFileExtension() == ".lv2" ? "LV2" : "VST3";
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Formats, HostedWindow,
                          testing::Values(PELLINAX_TEST_BUNDLE, PELLINAX_TEST_LV2_BUNDLE),
-                         [](const auto& info) {
-                             return juce::File(info.param).getFileExtension() == ".lv2" ? "LV2"
-                                                                                        : "VST3";
-                         });
+                         formatName);
 
 TEST_P(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
 {
