@@ -69,6 +69,12 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
 
 SampleLayers::~SampleLayers()
 {
+    // A host may destroy the plug-in on a thread of its own while the message thread runs this
+    // object's timer: JUCE's LV2 client does, when a host instantiates the plug-in again for a
+    // new rate. Stopping the timer does not wait for a callback already running, so the
+    // message thread is held (from its own thread this costs nothing) until the timer and the
+    // pending update are gone.
+    const juce::MessageManagerLock messageThread;
     namespace ids = ParameterIds;
     for (std::size_t n = 0; n < 3; ++n)
     {
