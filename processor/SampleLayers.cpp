@@ -1,6 +1,7 @@
 #include "SampleLayers.h"
 
 #include "../presets/StateDocument.h"
+#include "../sample_library/LibraryFolders.h"
 #include "../sample_library/SampleRoot.h"
 
 #include "DataLocations.h"
@@ -73,6 +74,12 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
 
 SampleLayers::~SampleLayers()
 {
+    // A host may destroy the plug-in on a thread of its own while the message thread runs this
+    // object's timer: JUCE's LV2 client does, when a host instantiates the plug-in again for a
+    // new rate. Stopping the timer does not wait for a callback already running, so the
+    // message thread is held (from its own thread this costs nothing) until the timer and the
+    // pending update are gone.
+    const juce::MessageManagerLock messageThread;
     namespace ids = ParameterIds;
     for (std::size_t n = 0; n < 3; ++n)
     {
@@ -328,7 +335,8 @@ void SampleLayers::runRestore()
     for (int n = 0; n < 3; ++n)
     {
         const auto index = static_cast<std::size_t>(n);
-        const auto file = SampleRoot::find(sampleRoot, names[index]);
+        const auto file =
+            SampleRoot::findIn(LibraryFolders::sampleFolders(sampleRoot), names[index]);
         if (file == juce::File())
             continue; // found nowhere: the layer stays as it was
 

@@ -1,5 +1,6 @@
 #include "DirectoryFileView.h"
 
+#include "../LibraryFolders.h"
 #include "../SampleRoot.h"
 
 namespace
@@ -9,6 +10,7 @@ const juce::Colour accent{2, 92, 195};
 const juce::Colour noticeBackground{0xe0400f0f};
 const juce::Colour hintText{0xff8a8f98};
 constexpr int noticeHeight = 40;
+constexpr int offerButtonHeight = 22;
 
 juce::String describe(const SampleCopy::Outcome& outcome)
 {
@@ -56,6 +58,7 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     folderList.onContentsChanged = [this]
     {
         restoreStep();
+        updateStarterKitOffer();
         repaint(); // the hint over an empty root comes and goes with the root's contents
     };
     fileList.onContentsChanged = [this]
@@ -64,13 +67,24 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
         showHeldFile();
     };
 
+    useKitButton.setTooltip("Browse the starter kit where Pellinax installed it, without copying");
+    copyKitButton.setTooltip("Copy the starter kit's samples into your sample folder");
+    useKitButton.onClick = [this] { useStarterKitInPlace(); };
+    copyKitButton.onClick = [this] { copyStarterKit(); };
+    addChildComponent(useKitButton);
+    addChildComponent(copyKitButton);
+    starterKit = LibraryFolders::installedStarterKit();
+    libraryFolderChanges->addChangeListener(this);
+
     // A missing root is made; one that cannot be made leaves both lists empty.
     root.createDirectory();
     folderList.showFolder(root);
+    refreshLibraryFolders();
 }
 
 DirectoryFileView::~DirectoryFileView()
 {
+    libraryFolderChanges->removeChangeListener(this);
     stopTimer();
     if (copy != nullptr)
         scanThread.removeTimeSliceClient(copy.get()); // then its temporary file goes with it
@@ -87,7 +101,11 @@ void DirectoryFileView::paintOverChildren(juce::Graphics& g)
     {
         g.setColour(hintText);
         g.setFont(juce::Font(13.0f));
-        g.drawFittedText(hint, getLocalBounds().reduced(12), juce::Justification::centred, 8, 1.0f);
+        // Above the starter kit's buttons while they are shown.
+        auto area = getLocalBounds().reduced(12);
+        if (useKitButton.isVisible())
+            area.removeFromBottom(offerButtonHeight);
+        g.drawFittedText(hint, area, juce::Justification::centred, 8, 1.0f);
     }
 
     if (fileDragOver)
@@ -107,7 +125,10 @@ juce::String DirectoryFileView::getEmptyRootHint() const
     const auto where = root.isAChildOf(home)
                            ? "~/" + root.getRelativePathFrom(home).replaceCharacter('\\', '/')
                            : root.getFullPathName();
-    return "No samples yet.\nPut folders of WAV or AIFF files in\n" + where;
+    const auto hint = "No samples yet.\nPut folders of WAV or AIFF files in\n" + where;
+    if (isOfferingStarterKit())
+        return hint + "\nor use the installed starter kit:";
+    return hint;
 }
 
 void DirectoryFileView::resized()
@@ -116,6 +137,94 @@ void DirectoryFileView::resized()
     folderList.setBounds(area.removeFromLeft(getWidth() / 2));
     fileList.setBounds(area);
     notice.setBounds(getLocalBounds().removeFromBottom(noticeHeight));
+
+    auto buttons = getLocalBounds().reduced(8).removeFromBottom(offerButtonHeight);
+    useKitButton.setBounds(buttons.removeFromLeft(buttons.getWidth() / 2).reduced(2, 0));
+    copyKitButton.setBounds(buttons.reduced(2, 0));
+}
+
+// --- Library folders and the starter kit --------------------------------------------------
+
+void DirectoryFileView::setStarterKit(const juce::File& kit)
+{
+    starterKit = kit;
+    updateStarterKitOffer();
+    repaint();
+}
+
+bool DirectoryFileView::isOfferingStarterKit() const
+{
+    return starterKit.isDirectory() && !folderList.isScanning() &&
+           folderList.getNumEntries() == 0 && !isCopying() && kitFoldersToCopy.isEmpty();
+}
+
+void DirectoryFileView::updateStarterKitOffer()
+{
+    const bool offering = isOfferingStarterKit();
+    useKitButton.setVisible(offering);
+    copyKitButton.setVisible(offering);
+}
+
+void DirectoryFileView::useStarterKitInPlace()
+{
+    if (const auto error = LibraryFolders::add(starterKit); error.isNotEmpty())
+    {
+        showNotice("Could not remember the starter kit: " + error);
+        return;
+    }
+    libraryFolderChanges->sendChangeMessage(); // every browser lists the kit's folders
+    refreshLibraryFolders();
+}
+
+void DirectoryFileView::refreshLibraryFolders()
+{
+    juce::Array<juce::File> libraryFolders;
+    for (const auto& library : LibraryFolders::list())
+        if (library != root)
+            libraryFolders.addArray(SampleRoot::folders(library));
+    folderList.setExtraFolders(libraryFolders);
+    updateStarterKitOffer();
+    repaint();
+}
+
+void DirectoryFileView::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    refreshLibraryFolders();
+}
+
+void DirectoryFileView::copyStarterKit()
+{
+    if (copy != nullptr || !starterKit.isDirectory())
+        return;
+    kitFoldersToCopy = SampleRoot::folders(starterKit);
+    updateStarterKitOffer();
+    copyNextKitFolder();
+}
+
+void DirectoryFileView::copyNextKitFolder()
+{
+    if (kitFoldersToCopy.isEmpty())
+    {
+        folderList.refresh();
+        updateStarterKitOffer();
+        repaint();
+        return;
+    }
+
+    const auto source = kitFoldersToCopy.removeAndReturn(0);
+    const auto destination = SampleRoot::child(root, source.getFileName());
+    if (const auto made = destination.createDirectory(); made.failed())
+    {
+        kitFoldersToCopy.clear();
+        showNotice("Could not copy the starter kit: " + made.getErrorMessage());
+        copyNextKitFolder();
+        return;
+    }
+
+    copy = std::make_unique<SampleCopy>(SampleRoot::samplesIn(source), destination,
+                                        [this](const std::vector<SampleCopy::Outcome>& outcomes)
+                                        { kitFolderCopied(outcomes); });
+    scanThread.addTimeSliceClient(copy.get());
 }
 
 // --- Restore ------------------------------------------------------------------------------
@@ -221,6 +330,19 @@ void DirectoryFileView::showSelectedFolder()
     fileList.showFolder(folderList.getSelectedFile());
 }
 
+void DirectoryFileView::kitFolderCopied(const std::vector<SampleCopy::Outcome>& outcomes)
+{
+    scanThread.removeTimeSliceClient(copy.get());
+    copy.reset();
+    for (const auto& outcome : outcomes)
+        if (outcome.error.isNotEmpty())
+        {
+            kitFoldersToCopy.clear(); // stop at the first failure, and say why
+            showNotice("Could not copy the starter kit. " + describe(outcome));
+        }
+    copyNextKitFolder();
+}
+
 // --- Nudge --------------------------------------------------------------------------------
 
 void DirectoryFileView::nudge()
@@ -292,6 +414,12 @@ void DirectoryFileView::filesDropped(const juce::StringArray& files, int, int)
     if (destination == juce::File() || destination.existsAsFile())
     {
         showNotice("Choose a folder on the left first: dropped samples are copied into it.");
+        return;
+    }
+    if (!destination.isAChildOf(root))
+    {
+        showNotice(destination.getParentDirectory().getFileName() +
+                   " is only read: drop samples on a folder of your own.");
         return;
     }
     if (copy != nullptr)

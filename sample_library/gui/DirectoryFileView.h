@@ -8,6 +8,12 @@
 #include <functional>
 #include <memory>
 
+/** Tells every sample browser of the process that the library folders changed: one object
+    shared by all (juce::SharedResourcePointer). */
+struct LibraryFolderChanges : juce::ChangeBroadcaster
+{
+};
+
 /** One layer's sample browser: the sample root's folders on the left (`folderList`) and the
     sample files of the chosen folder on the right (`fileList`).
 
@@ -29,6 +35,7 @@
 class DirectoryFileView : public juce::Component,
                           public juce::DragAndDropContainer,
                           public juce::FileDragAndDropTarget,
+                          private juce::ChangeListener,
                           private juce::Timer
 {
 public:
@@ -69,8 +76,33 @@ public:
     void clearNotice();
 
     /** What the browser says over its lists while the sample root holds nothing (once its
-        scan has ended): where to put samples. Empty otherwise. */
+        scan has ended): where to put samples, and the starter kit when it is offered. Empty
+        otherwise. */
     juce::String getEmptyRootHint() const;
+
+    // --- Library folders and the starter kit ---------------------------------------------
+    // The folder list shows the sample root's folders, then the folders of every library
+    // folder (LibraryFolders), which are read where they lie: nothing is dropped into them.
+    // While the root and the library folders hold nothing, the hint offers the starter kit
+    // installed with Pellinax, with a button to use it where it is (as a library folder) and
+    // one to copy it into the sample root. All browsers of the process follow a change of the
+    // library folders.
+
+    /** The starter kit to offer (by default the one installed beside the plug-in; none: no
+        offer). */
+    void setStarterKit(const juce::File& kit);
+    /** True while the hint offers the starter kit (its two buttons are shown). */
+    bool isOfferingStarterKit() const;
+    /** Adds the starter kit to the library folders; says so in a notice when that fails. */
+    void useStarterKitInPlace();
+    /** Copies the starter kit's folders into the sample root on the scan thread (never over a
+        file: see SampleCopy). */
+    void copyStarterKit();
+    /** Reads the library folders again and lists their folders. */
+    void refreshLibraryFolders();
+
+    juce::TextButton useKitButton{"Use it where it is"};
+    juce::TextButton copyKitButton{"Copy it to Samples"};
 
     /** True while dropped files are being copied. */
     bool isCopying() const noexcept { return copy != nullptr; }
@@ -103,6 +135,11 @@ public:
 
 private:
     void timerCallback() override;
+    void changeListenerCallback(juce::ChangeBroadcaster*) override;
+
+    void updateStarterKitOffer();
+    void copyNextKitFolder();
+    void kitFolderCopied(const std::vector<SampleCopy::Outcome>& outcomes);
 
     void restoreStep();
     juce::File restoreTarget() const;
@@ -121,6 +158,10 @@ private:
 
     std::unique_ptr<SampleCopy> copy;
     bool fileDragOver = false;
+
+    juce::File starterKit;
+    juce::Array<juce::File> kitFoldersToCopy;
+    juce::SharedResourcePointer<LibraryFolderChanges> libraryFolderChanges;
 
     juce::Label notice;
     int noticeGeneration = 0;

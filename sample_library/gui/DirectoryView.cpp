@@ -71,6 +71,18 @@ void DirectoryView::refresh()
     startScan();
 }
 
+void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders)
+{
+    if (extraFolders == extras)
+        return;
+    extras = extraFolders;
+    syncRows();
+    followSelectedEntry();
+    listBox.repaint();
+    if (onContentsChanged)
+        onContentsChanged();
+}
+
 void DirectoryView::startScan()
 {
     scannedFolderTicks = FileStamp::modificationTicks(folder);
@@ -101,17 +113,21 @@ int DirectoryView::getNumRows()
 
 int DirectoryView::getNumEntries() const
 {
-    return contents.getNumFiles();
+    return contents.getNumFiles() + extras.size();
 }
 
 bool DirectoryView::isFolder(int row) const
 {
+    if (row >= contents.getNumFiles())
+        return row < getNumEntries();
     juce::DirectoryContentsList::FileInfo info;
     return contents.getFileInfo(row, info) && info.isDirectory;
 }
 
 juce::File DirectoryView::getFile(int row) const
 {
+    if (row >= contents.getNumFiles())
+        return extras[row - contents.getNumFiles()];
     juce::DirectoryContentsList::FileInfo info;
     if (!contents.getFileInfo(row, info))
         return {};
@@ -120,7 +136,11 @@ juce::File DirectoryView::getFile(int row) const
 
 int DirectoryView::findRow(const juce::File& entry) const
 {
-    if (entry == juce::File() || entry.getParentDirectory() != contents.getDirectory())
+    if (entry == juce::File())
+        return -1;
+    if (const int extra = extras.indexOf(entry); extra >= 0)
+        return contents.getNumFiles() + extra;
+    if (entry.getParentDirectory() != contents.getDirectory())
         return -1;
     return findRow(entry.getFileName());
 }
@@ -261,6 +281,13 @@ void DirectoryView::notifySelection(int audition)
 
 juce::String DirectoryView::rowText(int row) const
 {
+    if (row >= contents.getNumFiles())
+    {
+        const auto extra = getFile(row);
+        return extra == juce::File()
+                   ? juce::String()
+                   : extra.getFileName() + " (" + extra.getParentDirectory().getFileName() + ")";
+    }
     juce::DirectoryContentsList::FileInfo info;
     if (!contents.getFileInfo(row, info))
         return {};

@@ -45,6 +45,10 @@ public:
     /** Scans the folder again, keeping the selected entry selected while it is still there. */
     void refresh();
 
+    /** Folders listed after the folder's own entries: in a root's list, the folders of the
+        library folders, each shown with its library's name ("Kicks (Starter Kit)"). */
+    void setExtraFolders(const juce::Array<juce::File>& extraFolders);
+
     /** True while the folder is being scanned. */
     bool isScanning() const;
 
@@ -137,6 +141,7 @@ private:
     juce::Font rowFont;
 
     juce::File folder;
+    juce::Array<juce::File> extras;      // listed after the folder's own entries
     std::int64_t scannedFolderTicks = 0; // the folder's modification time when last scanned
 
     juce::File selectedEntry; // what the selection belongs to

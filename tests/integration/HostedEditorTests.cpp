@@ -1,6 +1,6 @@
-// The plug-in's window inside the real VST3 bundle, opened through JUCE's VST3 hosting on a
-// display, as a DAW opens it. CTest runs this program on a virtual X display (Xvfb); without a
-// display every test skips.
+// The plug-in's window inside the real VST3 and LV2 bundles, opened through JUCE's hosting of
+// each format on a display, as a DAW opens it. CTest runs this program on a virtual X display
+// (Xvfb); without a display every test skips.
 
 #include "PellinaxArt.h"
 #include "PluginHosting.h"
@@ -13,14 +13,13 @@
 
 namespace
 {
-const juce::File bundle{PELLINAX_TEST_BUNDLE};
 
 bool haveDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadBundle()
+std::unique_ptr<juce::AudioPluginInstance> loadBundle(const juce::File& bundle)
 {
     juce::String error;
     auto plugin = PluginHosting::load(bundle, 48000.0, 512, error);
@@ -84,13 +83,29 @@ int largestDifference(const juce::Image& a, const juce::Image& b, juce::Rectangl
         }
     return largest;
 }
+
+/** Each test runs with the VST3 bundle and with the LV2 bundle. */
+struct HostedWindow : testing::TestWithParam<const char*>
+{
+    static juce::File bundle() { return juce::File(GetParam()); }
+};
+
+/** "VST3" or "LV2": the name of a test's format. */
+std::string formatName(const testing::TestParamInfo<const char*>& test)
+{
+    return juce::File(test.param).getFileExtension() == ".lv2" ? "LV2" : "VST3";
+}
 } // namespace
 
-TEST(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
+INSTANTIATE_TEST_SUITE_P(Formats, HostedWindow,
+                         testing::Values(PELLINAX_TEST_BUNDLE, PELLINAX_TEST_LV2_BUNDLE),
+                         formatName);
+
+TEST_P(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no display";
-    auto plugin = loadBundle();
+    auto plugin = loadBundle(bundle());
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->hasEditor());
 
@@ -116,11 +131,11 @@ TEST(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
     PluginHosting::pumpMessages(50);
 }
 
-TEST(HostedWindow, OpensAndClosesTwentyTimesWithoutGrowingTheHeap)
+TEST_P(HostedWindow, OpensAndClosesTwentyTimesWithoutGrowingTheHeap)
 {
     if (!haveDisplay())
         GTEST_SKIP() << "no display";
-    auto plugin = loadBundle();
+    auto plugin = loadBundle(bundle());
     ASSERT_NE(plugin, nullptr);
 
     // The first openings decode the pictures and fonts into shared caches.

@@ -36,6 +36,7 @@ struct BrowserFixture : testing::Test
     std::unique_ptr<DirectoryFileView> makeBrowser(std::vector<Selection>* selections = nullptr)
     {
         auto browser = std::make_unique<DirectoryFileView>(thread, root.get());
+        browser->setStarterKit({}); // the machine's installed kit stays out of these tests
         browser->setBounds(0, 0, 238, 150);
         if (selections != nullptr)
         {

@@ -41,6 +41,7 @@ TEST_F(Browser, AMissingRootIsCreatedAndAnEmptyOneListsNothing)
     const auto missing = root / "Documents/Pellinax/Samples";
     std::vector<Selection> selections;
     DirectoryFileView browser(thread, missing);
+    browser.setStarterKit({});
     browser.setBounds(0, 0, 238, 150);
     browser.fileList.onSelect = [&](int audition) { selections.push_back({audition, {}}); };
     browser.restore({});

@@ -1,5 +1,6 @@
 #include "processor/DataLocations.h"
 #include "processor/PluginProcessor.h"
+#include "sample_library/LibraryFolders.h"
 #include "sample_library/SampleRoot.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
@@ -160,6 +161,67 @@ TEST_F(SampleRootFixture, ARestoredStateIsHeardWithoutAnEditor)
             EXPECT_EQ(id, messageThread);
         EXPECT_GT(renderNote(processor), 0.01f);
     }
+}
+
+// A library folder (the starter kit used where it is installed) is read in place: a restore
+// finds a name there after the sample root's folders, and the list survives in the settings.
+TEST_F(SampleRootFixture, ARestoreFindsSamplesInTheLibraryFoldersAfterTheSampleRoot)
+{
+    const auto library = root.getSiblingFile("Read Only Kit");
+    library.deleteRecursively();
+    const auto settings = LibraryFolders::settingsFile();
+    settings.deleteFile();
+    writeMonoFile(library.getChildFile("Kicks/Kick Kit.wav"), decayingTone(8000, 0.01), 44100.0);
+    writeMonoFile(library.getChildFile("Kicks/Both.wav"), decayingTone(8000, 0.02), 44100.0);
+    sample("Mine/Both.wav");
+    library.getChildFile("Kicks").setReadOnly(true, true);
+
+    EXPECT_TRUE(LibraryFolders::list().isEmpty());
+    const auto before = stateNaming({"Kick Kit.wav", "Both.wav", {}});
+    {
+        AudioPluginAudioProcessor processor;
+        processor.setStateInformation(before.getData(), static_cast<int>(before.getSize()));
+        EXPECT_FALSE(processor.sampleLayers.getLayer(0).hasFile()) << "no library folder yet";
+    }
+
+    ASSERT_EQ(LibraryFolders::add(library), "");
+    ASSERT_EQ(LibraryFolders::add(library), "") << "added once";
+    EXPECT_EQ(LibraryFolders::list(), juce::Array<juce::File>({library}));
+    EXPECT_TRUE(settings.getFullPathName().startsWith(
+        juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", "") + "/Pellinax/"));
+
+    AudioPluginAudioProcessor processor;
+    processor.prepareToPlay(44100.0, 512);
+    processor.setStateInformation(before.getData(), static_cast<int>(before.getSize()));
+    EXPECT_EQ(processor.sampleLayers.getLayer(0).getFile(),
+              library.getChildFile("Kicks/Kick Kit.wav"));
+    EXPECT_EQ(processor.sampleLayers.getLayer(1).getFile(), root.getChildFile("Mine/Both.wav"))
+        << "the sample root comes first";
+    EXPECT_GT(renderNote(processor), 0.01f);
+
+    // A damaged settings file reads as no library folders, never as a crash.
+    settings.replaceWithText("<LibraryFolders><Folder path=");
+    EXPECT_TRUE(LibraryFolders::list().isEmpty());
+    settings.deleteFile();
+    library.getChildFile("Kicks").setReadOnly(false, true);
+    library.deleteRecursively();
+}
+
+TEST(InstalledStarterKit, IsFoundUnderThePrefixOfTheProgramOrPlugIn)
+{
+    ScopedFolder prefix;
+    const auto kit = prefix.get().getChildFile("usr/share/pellinax/Starter Kit");
+    ASSERT_TRUE(kit.createDirectory());
+    const auto usr = prefix.get().getChildFile("usr");
+    for (const auto* module : {"lib/vst3/Pellinax.vst3/Contents/x86_64-linux/Pellinax.so",
+                               "lib/lv2/Pellinax.lv2/Pellinax.so", "bin/pellinax"})
+        EXPECT_EQ(LibraryFolders::installedStarterKitFor(usr.getChildFile(module)), kit) << module;
+
+    const auto elsewhere = LibraryFolders::installedStarterKitFor(
+        prefix.get().getChildFile("build/Pellinax_artefacts/VST3/Pellinax.so"));
+    EXPECT_TRUE(elsewhere == juce::File() ||
+                elsewhere == juce::File("/usr/share/pellinax/Starter Kit"))
+        << "a build outside a prefix offers only a kit installed system-wide";
 }
 
 // A host that restores and prepares on a thread of its own and bounces at once, while the

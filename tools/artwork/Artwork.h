@@ -45,4 +45,7 @@ juce::Image nextButton();                     // 25 x 50
 juce::Image undoButton();                     // 30 x 50
 juce::Image redoButton();                     // 30 x 50
 juce::Image keepButton(const Fonts& fonts);   // 74 x 50
+
+// The Standalone's icon for desktop menus (not embedded in the plug-in): 256 x 256.
+juce::Image appIcon();
 } // namespace Artwork

@@ -58,6 +58,7 @@ const std::vector<Picture>& pictures()
         {"redo_button.png", 30, 50, withoutFonts(redoButton)},
         {"keep_button.png", 74, 50, keepButton},
         {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip)},
+        {"pellinax.png", 256, 256, withoutFonts(appIcon)},
     };
     return all;
 }

@@ -8,6 +8,52 @@
 
 namespace PluginHosting
 {
+namespace
+{
+// The key under which JUCE's LV2 client keeps the plug-in's state (base64) in an LV2 state.
+const juce::String lv2StateKey{":StateString>"};
+
+/** Where the base64 text of the component state lies in an LV2 state: [start, end). */
+juce::Range<int> lv2StateLiteral(const juce::String& text)
+{
+    const int key = text.indexOf(lv2StateKey);
+    if (key < 0)
+        return {};
+    const int open = text.indexOfChar(key + lv2StateKey.length(), '"');
+    if (open < 0)
+        return {};
+    const int close = text.indexOfChar(open + 1, '"');
+    return close < 0 ? juce::Range<int>() : juce::Range<int>(open + 1, close);
+}
+
+bool isLv2(const juce::AudioPluginInstance& plugin)
+{
+    return plugin.getPluginDescription().pluginFormatName == "LV2";
+}
+} // namespace
+
+bool isLv2Bundle(const juce::File& bundle)
+{
+    return bundle.hasFileExtension("lv2");
+}
+
+juce::StringArray lv2PluginUris(const juce::File& bundle)
+{
+    // JUCE's manifest names each plug-in as "<uri>" followed by "a lv2:Plugin".
+    juce::StringArray uris;
+    const auto manifest = bundle.getChildFile("manifest.ttl").loadFileAsString();
+    for (int open = manifest.indexOfChar('<'); open >= 0;
+         open = manifest.indexOfChar(open + 1, '<'))
+    {
+        const int close = manifest.indexOfChar(open, '>');
+        if (close < 0)
+            break;
+        if (manifest.substring(close + 1).trimStart().startsWith("a lv2:Plugin"))
+            uris.addIfNotAlreadyThere(manifest.substring(open + 1, close));
+    }
+    return uris;
+}
+
 std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double sampleRate,
                                                 int blockSize, juce::String& error)
 {
@@ -18,15 +64,30 @@ std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle, double
     }
 
     juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-
     juce::OwnedArray<juce::PluginDescription> types;
-    for (auto* format : formats.getFormats())
-        format->findAllTypesForFile(types, bundle.getFullPathName());
+    const bool lv2 = isLv2Bundle(bundle);
+    if (lv2)
+    {
+        // JUCE's LV2 hosting finds plug-ins by URI among the bundles it has read: the default
+        // LV2 folders, and here the folder that holds this bundle.
+        auto* format = new juce::LV2PluginFormat();
+        formats.addFormat(format);
+        format->searchPathsForPlugins(
+            juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
+        for (const auto& uri : lv2PluginUris(bundle))
+            format->findAllTypesForFile(types, uri);
+    }
+    else
+    {
+        formats.addFormat(new juce::VST3PluginFormat());
+        for (auto* format : formats.getFormats())
+            format->findAllTypesForFile(types, bundle.getFullPathName());
+    }
 
     if (types.isEmpty())
     {
-        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        error = juce::String(lv2 ? "no LV2" : "no VST3") + " plug-in found in " +
+                bundle.getFullPathName();
         return nullptr;
     }
 
@@ -175,6 +236,19 @@ juce::AudioBuffer<float> renderNote(juce::AudioPluginInstance& plugin, const Ren
 
 juce::MemoryBlock componentState(const juce::MemoryBlock& hostState)
 {
+    // An LV2 state is Turtle text, never JUCE's binary XML (which starts with a magic number).
+    if (hostState.getSize() > 0 && hostState.getSize() < 16 * 1024 * 1024)
+    {
+        const auto text = hostState.toString();
+        if (text.contains(lv2StateKey))
+        {
+            juce::MemoryBlock data;
+            if (const auto literal = lv2StateLiteral(text); !literal.isEmpty())
+                data.fromBase64Encoding(text.substring(literal.getStart(), literal.getEnd()));
+            return data;
+        }
+    }
+
     // The wrapper may come from a file: measured before it is parsed. It holds one element
     // with the plug-in's state in base64 (so up to 16 MB of text), and perhaps the
     // controller's.
@@ -197,6 +271,23 @@ juce::MemoryBlock hostStateFor(const juce::MemoryBlock& componentStateData)
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary(state, result);
     return result;
+}
+
+juce::MemoryBlock hostStateFor(juce::AudioPluginInstance& plugin,
+                               const juce::MemoryBlock& componentStateData)
+{
+    if (!isLv2(plugin))
+        return hostStateFor(componentStateData);
+
+    juce::MemoryBlock current;
+    plugin.getStateInformation(current);
+    auto text = current.toString();
+    const auto literal = lv2StateLiteral(text);
+    if (literal.isEmpty())
+        return {};
+    text = text.replaceSection(literal.getStart(), literal.getLength(),
+                               componentStateData.toBase64Encoding());
+    return {text.toRawUTF8(), text.getNumBytesAsUTF8()};
 }
 
 bool setParameterFromText(juce::AudioPluginInstance& plugin, const juce::String& name,

@@ -1,6 +1,6 @@
-// pellinax-host: loads a VST3 bundle through JUCE's VST3 hosting, as a DAW does, without a
-// display; prints its identity, buses and parameters, saves and restores its state and
-// renders a note into a WAV file.
+// pellinax-host: loads a VST3 or LV2 bundle through JUCE's hosting of that format, as a DAW
+// does, without a display; prints its identity, buses and parameters, saves and restores its
+// state and renders a note into a WAV file.
 
 #include "../common/WavWriter.h"
 #include "PluginHosting.h"
@@ -17,9 +17,10 @@
 
 namespace
 {
-const char* const usage = R"(usage: pellinax-host [options] BUNDLE.vst3
+const char* const usage = R"(usage: pellinax-host [options] BUNDLE.vst3|BUNDLE.lv2
 
-Loads a VST3 bundle as a host does and prints its factory, identity, buses and parameters.
+Loads a VST3 or LV2 bundle as a host does and prints its identity, buses and parameters (and
+a VST3 module's factory).
 
 options:
   --set NAME=TEXT      set a parameter from text in its own units (repeatable)
@@ -220,9 +221,13 @@ int restoreState(juce::AudioPluginInstance& plugin, const juce::File& file)
 int run(const Options& options)
 {
     juce::String error;
-    const auto factory = readVst3Factory(options.bundle, error);
-    if (!factory)
-        return fail(error, 2);
+    std::optional<Vst3FactoryInfo> factory;
+    if (!PluginHosting::isLv2Bundle(options.bundle))
+    {
+        factory = readVst3Factory(options.bundle, error);
+        if (!factory)
+            return fail(error, 2);
+    }
 
     auto plugin = PluginHosting::load(options.bundle, options.renderOptions.sampleRate,
                                       options.renderOptions.blockSize, error);
@@ -239,7 +244,8 @@ int run(const Options& options)
     PluginHosting::pumpMessages();
 
     if (!options.quiet)
-        std::cout << describeFactory(*factory) << PluginHosting::describe(*plugin) << std::flush;
+        std::cout << (factory ? describeFactory(*factory) : juce::String())
+                  << PluginHosting::describe(*plugin) << std::flush;
 
     if (options.saveState != juce::File())
     {

@@ -5,6 +5,7 @@
 #include "files/MessageText.h"
 #include "presets/PresetFile.h"
 #include "processor/StateIdentifiers.h"
+#include "sample_library/LibraryFolders.h"
 #include "sample_library/SampleRoot.h"
 
 #include <cmath>
@@ -44,8 +45,8 @@ void applyPreset(AudioPluginAudioProcessor& processor, const RenderOptions& opti
     for (const auto& repair : report.repairs)
         warnings.add("the preset's " + repair);
 
-    // The preset's samples, found in the sample root as the browser finds them; a layer given
-    // on the command line takes that file instead.
+    // The preset's samples, found in the sample root and the library folders as the plug-in
+    // finds them; a layer given on the command line takes that file instead.
     const auto root = processor.sampleLayers.getSampleRoot();
     for (int n = 0; n < 3; ++n)
     {
@@ -54,7 +55,7 @@ void applyPreset(AudioPluginAudioProcessor& processor, const RenderOptions& opti
             processor.parameters.state[StateIdentifiers::selectedFile[index]].toString();
         if (name.isEmpty() || options.layerFiles[index] != juce::File())
             continue;
-        const auto file = SampleRoot::find(root, name);
+        const auto file = SampleRoot::findIn(LibraryFolders::sampleFolders(root), name);
         if (file == juce::File())
             throw RenderError(RenderError::unreadableInput,
                               "the preset's layer " + juce::String(n + 1) + " sample " +

@@ -1,0 +1,109 @@
+#include "LibraryFolders.h"
+
+#include "SampleRoot.h"
+
+#include "../files/RegularFile.h"
+#include "../files/ReplacingFile.h"
+#include "../files/SafeXml.h"
+
+namespace LibraryFolders
+{
+namespace
+{
+const juce::Identifier listTag{"LibraryFolders"};
+const juce::Identifier folderTag{"Folder"};
+const juce::Identifier pathAttribute{"path"};
+
+// A list of a few hundred folders is a few KB.
+constexpr SafeXml::Limits settingsLimits{256 * 1024, 4, 4096};
+
+juce::File configFolder()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (juce::File::isAbsolutePath(configured))
+        return juce::File(configured);
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+}
+
+juce::File kitUnder(const juce::File& prefix)
+{
+    return prefix.getChildFile("share").getChildFile("pellinax").getChildFile(starterKitName);
+}
+} // namespace
+
+juce::File settingsFile()
+{
+    return configFolder().getChildFile("Pellinax").getChildFile("library-folders.xml");
+}
+
+juce::Array<juce::File> list()
+{
+    juce::Array<juce::File> folders;
+    const auto file = settingsFile();
+    if (!file.existsAsFile())
+        return folders;
+
+    juce::String error;
+    const auto data =
+        RegularFile::readAll(file, static_cast<juce::int64>(settingsLimits.maxBytes), error);
+    if (!data)
+        return folders;
+    const auto xml = SafeXml::parse(data->getData(), data->getSize(), settingsLimits, error);
+    if (xml == nullptr || !xml->hasTagName(listTag.toString()))
+        return folders;
+
+    for (const auto* entry : xml->getChildWithTagNameIterator(folderTag.toString()))
+    {
+        const auto path = entry->getStringAttribute(pathAttribute);
+        if (juce::File::isAbsolutePath(path))
+            folders.addIfNotAlreadyThere(juce::File(path));
+    }
+    return folders;
+}
+
+juce::String add(const juce::File& folder)
+{
+    auto folders = list();
+    if (folders.contains(folder))
+        return {};
+    folders.add(folder);
+
+    juce::XmlElement xml(listTag);
+    for (const auto& entry : folders)
+        xml.createNewChildElement(folderTag)->setAttribute(pathAttribute, entry.getFullPathName());
+
+    const auto file = settingsFile();
+    if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
+        return "Could not create " + file.getParentDirectory().getFullPathName() + ": " +
+               made.getErrorMessage();
+    const auto text = xml.toString();
+    return ReplacingFile::write(file,
+                                juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+juce::Array<juce::File> sampleFolders(const juce::File& sampleRoot)
+{
+    auto folders = SampleRoot::folders(sampleRoot);
+    for (const auto& library : list())
+        if (library != sampleRoot)
+            folders.addArray(SampleRoot::folders(library));
+    return folders;
+}
+
+juce::File installedStarterKitFor(const juce::File& module)
+{
+    for (auto folder = module.getParentDirectory(); !folder.isRoot();
+         folder = folder.getParentDirectory())
+        if (kitUnder(folder).isDirectory())
+            return kitUnder(folder);
+
+    const auto system = kitUnder(juce::File("/usr"));
+    return system.isDirectory() ? system : juce::File();
+}
+
+juce::File installedStarterKit()
+{
+    return installedStarterKitFor(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+}
+} // namespace LibraryFolders
