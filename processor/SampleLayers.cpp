@@ -373,9 +373,10 @@ void SampleLayers::copyLayersInto(HitEngine& other) const
         if (!pipeline.hasFile())
             continue;
         auto& voice = other.layers[n];
+        // Taken at the engine's first block, as a fresh instance's voices take theirs: a
+        // switched-off layer's data then stay out of the hit's length, as when it is played.
         voice.submitBuffers(pipeline.buildPlaybackChannel(0), pipeline.buildPlaybackChannel(1),
                             false);
-        voice.beginRender(); // takes the data now: no block of this engine has run yet
     }
 }
 

@@ -78,7 +78,7 @@ public:
     void resendLayer(int layer);
 
     /** Hands copies of the layers' current data (what the views draw) to another engine, one
-        that no audio thread plays (an export's own), ready to render at once. A layer that
+        that no audio thread plays (an export's own), taken at its first block. A layer that
         never held a file stays empty there. Any thread but the audio thread. */
     void copyLayersInto(HitEngine& other) const;
 
