@@ -157,8 +157,10 @@ void undoSpin(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        // The spin lands (once any folder being read again is read) and its step closes.
+        const int steps = processor.history.getNumUndoSteps();
         click(spin->button);
-        MessageLoop::runFor(1); // the spin's step is closed
+        pumpUntil([&] { return processor.history.getNumUndoSteps() > steps; });
         state.ResumeTiming();
 
         failed += window.stepHistory(true) ? 0 : 1;
