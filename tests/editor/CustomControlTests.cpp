@@ -229,7 +229,7 @@ TEST_F(Meter, TheTopSegmentLatchesRedAfterClippingUntilClicked)
     EXPECT_TRUE(shows(snapshot(meter), 0)) << "still red at the next repaint";
 
     meter.mouseDown(juce::MouseEvent(
-        juce::Desktop::getInstance().getMainMouseSource(), {}, {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+        juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
         &meter, &meter, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false));
     EXPECT_FALSE(clipped.load());
     EXPECT_FALSE(shows(snapshot(meter), 0)) << "a click clears it";
