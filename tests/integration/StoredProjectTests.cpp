@@ -11,6 +11,7 @@
 #include "BundleSupport.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
+#include "tests/support/WavSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -105,19 +106,6 @@ std::vector<float> synthesised(int which, double rate)
         data[static_cast<std::size_t>(i)] = value;
     }
     return data;
-}
-
-juce::AudioBuffer<float> readWav(const juce::File& file)
-{
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        format.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels),
-                                   static_cast<int>(reader->lengthInSamples));
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
 }
 
 void writeFloatWav(const juce::File& file, const juce::AudioBuffer<float>& audio)
@@ -220,7 +208,8 @@ TEST(StoredProject, EveryKeptVersionsProjectRestoresAndSoundsTheSame)
     }
 
     const auto versions = versionsKept();
-    ASSERT_FALSE(versions.isEmpty()) << "no stored projects in " << fixturesFolder().getFullPathName();
+    ASSERT_FALSE(versions.isEmpty())
+        << "no stored projects in " << fixturesFolder().getFullPathName();
     for (const auto& version : versions)
     {
         const auto folder = fixturesFolder().getChildFile(version);
@@ -234,7 +223,8 @@ TEST(StoredProject, EveryKeptVersionsProjectRestoresAndSoundsTheSame)
                 continue; // a version that kept other projects
             const auto state = juce::parseXML(stateFile);
             ASSERT_NE(state, nullptr);
-            const auto kept = readWav(folder.getChildFile(juce::String(project.name) + ".wav"));
+            const auto kept =
+                readWavSamples(folder.getChildFile(juce::String(project.name) + ".wav"));
             ASSERT_GT(kept.getNumSamples(), 0);
             ASSERT_GT(kept.getMagnitude(0, kept.getNumSamples()), 0.01f) << "the hit sounds";
             EXPECT_EQ(difference(renderRestored(*state), kept), "");

@@ -1,6 +1,7 @@
 // pellinax-render, run as its users run it: a child process with arguments, real sample
 // files in, WAV and preset files out.
 
+#include "measures/TruePeakMeter.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
@@ -11,7 +12,7 @@
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
 #include "tests/support/ToolRun.h"
-#include "measures/TruePeakMeter.h"
+#include "tests/support/WavSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,7 @@ WavInfo readWav(const juce::File& file)
 
 juce::AudioBuffer<float> readSamples(const juce::File& file)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        wav.createReaderFor(file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels),
-                                   static_cast<int>(reader->lengthInSamples));
-    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
-    return audio;
+    return readWavSamples(file);
 }
 
 double truePeakDecibels(const juce::File& file)
