@@ -89,6 +89,11 @@ AudioThreadWork::AudioThreadWork(Poll pollToUse)
 
 AudioThreadWork::~AudioThreadWork()
 {
+    detach();
+}
+
+void AudioThreadWork::detach()
+{
     Watch::get().remove(this);
 }
 

@@ -27,6 +27,10 @@ public:
     AudioThreadWork(Poll poll);
     ~AudioThreadWork();
 
+    /** Leaves the watch: no poll runs after this returns (one running on another thread is
+        waited for). Its owner calls it first when it is destroyed. Not the audio thread. */
+    void detach();
+
     /** The instance is prepared to play (its audio thread may deliver work) or not. */
     void setPrepared(bool isPrepared);
 

@@ -74,12 +74,14 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
 
 SampleLayers::~SampleLayers()
 {
-    // A host may destroy the plug-in on a thread of its own while the message thread runs this
-    // object's timer: JUCE's LV2 client does, when a host instantiates the plug-in again for a
-    // new rate. Stopping the timer does not wait for a callback already running, so the
-    // message thread is held (from its own thread this costs nothing) until the timer and the
-    // pending update are gone.
+    // A host may destroy the plug-in on a thread of its own while the message thread polls
+    // this object: JUCE's LV2 client does, when a host instantiates the plug-in again for a
+    // new rate. The message thread is held (from its own thread this costs nothing) until the
+    // watch and the pending update are gone.
     const juce::MessageManagerLock messageThread;
+    // The process's watch may poll this object from the message thread until it is detached;
+    // the members it reaches are destroyed after this body.
+    audioThreadWork.detach();
     namespace ids = ParameterIds;
     for (std::size_t n = 0; n < 3; ++n)
     {

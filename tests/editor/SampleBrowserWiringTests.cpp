@@ -429,6 +429,8 @@ TEST_F(Window, ARightClickOnASampleOpensItsMenuAndNeverLoads)
         EXPECT_EQ(processor.getLoadedFile(0), heldBefore) << "nothing loaded";
         EXPECT_EQ(selectedFile(0), root.getChildFile("Kicks/K1.wav"));
     }
+}
+
 TEST_F(Window, ASpinEndsTheRestoreOfAMissingFileAndItsSampleStays)
 {
     const auto state = stateNaming({"Late.wav", "S1.wav", ""}, {{"Lock 1", 0.0f}});

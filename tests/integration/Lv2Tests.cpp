@@ -221,7 +221,7 @@ TEST(Lv2Bundle, PassesLv2ValidateButForJucesOwnFindings)
             ADD_FAILURE() << finding.message << "\n  " << finding.subject << "\n  "
                           << finding.predicate << "\n  " << finding.object;
     }
-    EXPECT_LE(jucesOwn, 44) << run.output;
+    EXPECT_LE(jucesOwn, 48) << run.output; // for the 54 parameters
 }
 
 // The bundle's own description: the 51 parameters in the VST3's order, each with its name,
@@ -284,7 +284,8 @@ TEST(Lv2Hosting, ShowsTheVst3sParametersWithTheSameDefaults)
     ASSERT_NE(lv2, nullptr);
     ASSERT_NE(vst3, nullptr);
     const auto expected = expectedParameters();
-    EXPECT_EQ(lv2->getParameters().size(), 52) << "ours and the host's bypass";
+    EXPECT_EQ(lv2->getParameters().size(), static_cast<int>(expected.size()) + 1)
+        << "ours and the host's bypass";
     EXPECT_NE(parameterNamed(*lv2, "Bypass"), nullptr);
     for (std::size_t i = 0; i < expected.size(); ++i)
     {

@@ -20,7 +20,8 @@ struct PipelineFixture
         : shaping(rule)
         , pipeline(layerIndex, {[this] { return inverted; }, [this] { return reversed; },
                                 [this] { return cut; }, [this] { return firstCutMs; },
-                                [this] { return secondCutMs; }, [this] { return shaping; }})
+                                [this] { return secondCutMs; }, [] { return false; },
+                                [this] { return shaping; }})
     {
     }
 };

@@ -1,6 +1,7 @@
 // States and presets saved before samples were shaped by a named rule keep the shaping they
 // were made with: restored, they render bit for bit what they rendered then.
 
+#include "presets/StateDocument.h"
 #include "processor/PluginProcessor.h"
 #include "sample_library/SampleShaping.h"
 #include "tests/support/JucePrinters.h"
@@ -99,7 +100,7 @@ const std::vector<StoredCase>& storedCases()
 }
 
 /** A state as the version before named shaping rules saved it: the same document without
-    the "sampleShaping" attribute. */
+    the "sampleShaping" attribute, and without the parameters added since. */
 juce::MemoryBlock olderState(const StoredCase& c)
 {
     AudioPluginAudioProcessor source;
@@ -116,6 +117,8 @@ juce::MemoryBlock olderState(const StoredCase& c)
     auto xml =
         juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
     xml->removeAttribute("sampleShaping");
+    for (const auto& added : StateDocument::legacyValues)
+        xml->removeChildElement(xml->getChildByAttribute("id", added.id), true);
     juce::MemoryBlock older;
     juce::AudioProcessor::copyXmlToBinary(*xml, older);
     return older;

@@ -25,6 +25,8 @@ struct Exporting : EditorWithSamples
     /** The hit's export button, the save dialog answered with file. */
     void exportHitTo(const juce::File& file)
     {
+        hitView->exporter.askForFormat = [](WavExport::Format current, auto answer)
+        { answer(current); };
         hitView->exporter.askForFile = [file](std::function<void(const juce::File&)> answer)
         { answer(file); };
         EditorTest::click(fourthScreen->exportButton);

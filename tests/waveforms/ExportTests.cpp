@@ -376,6 +376,7 @@ TEST(Export, TheSaveDialogIsTitledForItsSoundNamedAfterThePresetAndSamplesInTheL
                   chosen.getParentDirectory())
             << c.title;
     exports.deleteRecursively();
+}
 
 TEST(Export, ThreeKicksAtDefaultSettingsAreExportedWithoutClippingAndTheUserIsTold)
 {
