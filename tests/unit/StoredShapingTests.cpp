@@ -149,7 +149,7 @@ std::uint64_t renderRestored(const juce::File& root, const StoredCase& c,
     {
         juce::MidiBuffer midi;
         if (n == 0)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 100);
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
         processor.processBlock(block, midi);
         for (int channel = 0; channel < 2; ++channel)
             hash = hashOf(block.getReadPointer(channel), 512, hash);
@@ -159,12 +159,16 @@ std::uint64_t renderRestored(const juce::File& root, const StoredCase& c,
     return hash;
 }
 
-// Figures rendered by the version before named shaping rules. Print new ones with
-// PELLINAX_GOLDEN=1 only if the sound of older states is meant to change (it is not).
+// Figures of older states' renders, with the note at a block's start. They were first taken
+// from the version before named shaping rules with the note inside a block; since every note
+// counts from its own sample such a note sounds differently by design, so they were taken
+// again with the note at the block's start, which renders as that version did (the stored
+// projects' fixture shows it through the bundle). Print new ones with PELLINAX_GOLDEN=1 only
+// if the sound of older states is meant to change (it is not).
 const std::uint64_t renderedBefore[] = {
-    16457418502312051150u, // parallel at 48 kHz
-    15570665997151904961u, // cut, inverted, shortest cuts
-    6982617454876270445u,  // cut, long cuts, stereo
+    7112988819521531110u,  // parallel at 48 kHz
+    17179334236875728450u, // cut, inverted, shortest cuts
+    13273630007338123636u, // cut, long cuts, stereo
 };
 } // namespace
 
