@@ -1,5 +1,5 @@
 // The real LV2 bundle as LV2 hosts meet it: found and described by lilv's own tools (lv2ls,
-// lv2info), checked against the LV2 specification (lv2_validate), and played, saved and
+// lv2info), checked against the LV2 standard (lv2_validate), and played, saved and
 // restored through JUCE's LV2 hosting (the path a JUCE-based host takes) beside the VST3
 // bundle, which must sound the same.
 
@@ -28,13 +28,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2(double rate = 48000.0, int bl
 }
 
 /** Runs one of lilv's tools with LV2_PATH holding the built bundle's folder, and with
-    withSpecification the LV2 specification's bundles too (Debian's lv2-dev, in /usr/lib/lv2),
+    withStandard the LV2 standard's bundles too (Debian's lv2-dev, in /usr/lib/lv2),
     whose classes name the plug-in's kind. */
 ToolRun runLv2Tool(const juce::String& program, const juce::StringArray& arguments,
-                   bool withSpecification)
+                   bool withStandard)
 {
     auto path = lv2Bundle.getParentDirectory().getFullPathName();
-    if (withSpecification)
+    if (withStandard)
         path << ":/usr/lib/lv2";
     setenv("LV2_PATH", path.toRawUTF8(), 1);
     return ToolRun::run(program, arguments);
@@ -165,7 +165,7 @@ juce::File sampleRoot()
 }
 } // namespace
 
-// --- As lilv and the LV2 specification see the bundle ---------------------------------------
+// --- As lilv and the LV2 standard see the bundle ---------------------------------------
 
 TEST(Lv2Bundle, LilvListsThePluginByItsUri)
 {
@@ -198,7 +198,7 @@ TEST(Lv2Bundle, Lv2InfoDescribesAnInstrumentWithItsPortsStateAndWindow)
     EXPECT_EQ(audioPorts, 2) << text;
 }
 
-// lv2_validate (sord_validate with the LV2 specification) finds nothing but what JUCE's LV2
+// lv2_validate (sord_validate with the LV2 standard) finds nothing but what JUCE's LV2
 // client writes into every plug-in's Turtle files (isJucesOwn says what and why).
 TEST(Lv2Bundle, PassesLv2ValidateButForJucesOwnFindings)
 {
