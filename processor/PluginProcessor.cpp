@@ -52,7 +52,11 @@ EditHistory::Samples AudioPluginAudioProcessor::historySamples()
             if (source != juce::File() && sampleLayers.chooseFile(layer, source, false).isEmpty())
                 setSelectedFileName(layer, source.getFileName());
             else if (file == juce::File())
-                setSelectedFileName(layer, name); // no file to hold: only the name was set
+            {
+                // The layer held no file then (empty, or its file missing): it plays nothing.
+                sampleLayers.clearLayer(layer);
+                setSelectedFileName(layer, name);
+            }
         }};
 }
 

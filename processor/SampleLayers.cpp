@@ -54,13 +54,12 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         auto* phaseInvert = parameters.getRawParameterValue(phaseInvertIds[index]);
         auto* reverse = parameters.getRawParameterValue(reverseIds[index]);
         layers[index] = std::make_unique<LayerSamplePipeline>(
-            n, LayerSamplePipeline::Settings{[phaseInvert] { return isOn(phaseInvert); },
-                                             [reverse] { return isOn(reverse); },
-                                             [cut] { return isOn(cut); },
-                                             [compress] { return cutLengthMs(compress); },
-                                             [reverb] { return cutLengthMs(reverb); },
-                                             [quality] { return isOn(quality); },
-                                             [this] { return getSampleShaping(); }});
+            n,
+            LayerSamplePipeline::Settings{
+                [phaseInvert] { return isOn(phaseInvert); }, [reverse] { return isOn(reverse); },
+                [cut] { return isOn(cut); }, [compress] { return cutLengthMs(compress); },
+                [reverb] { return cutLengthMs(reverb); }, [quality] { return isOn(quality); },
+                [this] { return getSampleShaping(); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
@@ -225,6 +224,18 @@ juce::String SampleLayers::chooseFile(int layer, const juce::File& file, bool au
     }
     report();
     return error;
+}
+
+void SampleLayers::clearLayer(int layer)
+{
+    {
+        const std::lock_guard<std::mutex> lock(workLock);
+        layers[static_cast<std::size_t>(layer)]->clear();
+        // An empty pair is handed over as any data are: the voice then has nothing to read.
+        engine.layers[static_cast<std::size_t>(layer)].submitBuffers({}, {}, false);
+        handedOffToReport.fetch_or(layerBit(layer));
+    }
+    report();
 }
 
 void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)

@@ -52,6 +52,11 @@ public:
         spin that draws the same file, a restore of what a state already loaded). */
     juce::String chooseFile(int layer, const juce::File& file, bool audition);
 
+    /** Empties a layer (0 to 2): it holds no file and the engine's voice plays nothing from
+        its next block (a hit sounding now loses that layer). Any thread but the audio thread;
+        normally the message thread. */
+    void clearLayer(int layer);
+
     /** Finds the named files (with extension, without folder; empty for none) in the sample
         root and loads them into their layers. Called on the message thread, it returns with
         the files loaded; from another thread it hands the work to the message thread (or to
