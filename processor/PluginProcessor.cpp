@@ -73,13 +73,9 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
     if (sampleRate > 0.0 && std::isfinite(sampleRate))
         hostSampleRate.store(sampleRate);
     sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit);
-    sampleLayers.setPrepared(true);
 }
 
-void AudioPluginAudioProcessor::releaseResources()
-{
-    sampleLayers.setPrepared(false);
-}
+void AudioPluginAudioProcessor::releaseResources() {}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -102,7 +98,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     if (isNonRealtime())
         sampleLayers.finishPendingWorkForOfflineBlock();
     else
-        sampleLayers.markAudioBlock(transportIsPlaying());
+        SampleLayers::markAudioBlock();
 
     const double rate = hostSampleRate.load(std::memory_order_relaxed);
     if (rate != engineSampleRate)
@@ -128,15 +124,6 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
         buffer.clear();
 
     applyMasterGainAndPublishLevels(buffer, fromRest);
-}
-
-bool AudioPluginAudioProcessor::transportIsPlaying() const noexcept
-{
-    // The host's position comes with the block: reading it makes no call outside.
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            return position->getIsPlaying();
-    return false;
 }
 
 void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer,
