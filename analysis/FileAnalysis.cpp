@@ -16,7 +16,8 @@ Analysis ofAudio(const std::vector<const float*>& channels, int numFrames, doubl
     return analysis;
 }
 
-std::optional<Analysis> ofFile(const SampleFile& reader, const juce::File& file, juce::String& error)
+std::optional<Analysis> ofFile(const SampleFile& reader, const juce::File& file,
+                               juce::String& error)
 {
     auto contents = reader.read(file, error);
     if (!contents)

@@ -24,5 +24,6 @@ struct Analysis
 Analysis ofAudio(const std::vector<const float*>& channels, int numFrames, double sampleRate);
 
 /** The analysis of a file, or nothing with error saying why the file cannot be read. */
-std::optional<Analysis> ofFile(const SampleFile& reader, const juce::File& file, juce::String& error);
+std::optional<Analysis> ofFile(const SampleFile& reader, const juce::File& file,
+                               juce::String& error);
 } // namespace FileAnalysis

@@ -3,16 +3,15 @@
 #include <cmath>
 
 PowerSpectrum::PowerSpectrum(int size)
-    : n(size),
-      window(static_cast<size_t>(size)),
-      twiddles(static_cast<size_t>(size / 2)),
-      bitReversed(static_cast<size_t>(size)),
-      buffer(static_cast<size_t>(size))
+    : n(size)
+    , window(static_cast<size_t>(size))
+    , twiddles(static_cast<size_t>(size / 2))
+    , bitReversed(static_cast<size_t>(size))
+    , buffer(static_cast<size_t>(size))
 {
     const double pi = 3.14159265358979323846;
     for (int i = 0; i < n; ++i)
-        window[static_cast<size_t>(i)] =
-            static_cast<float>(0.5 - 0.5 * std::cos(2.0 * pi * i / n));
+        window[static_cast<size_t>(i)] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * pi * i / n));
     for (int i = 0; i < n / 2; ++i)
         twiddles[static_cast<size_t>(i)] = std::polar(1.0, -2.0 * pi * i / n);
 

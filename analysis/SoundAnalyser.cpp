@@ -29,7 +29,8 @@ struct Envelope
     double peak = 0.0;
 
     Envelope(const std::vector<float>& mono, double sampleRate)
-        : hop(std::max(1, static_cast<int>(std::lround(sampleRate * 0.001)))), rate(sampleRate)
+        : hop(std::max(1, static_cast<int>(std::lround(sampleRate * 0.001))))
+        , rate(sampleRate)
     {
         const auto frames = static_cast<int>(mono.size());
         for (int start = 0; start < frames; start += hop)
@@ -138,7 +139,10 @@ struct SpectrumSum
     double flatnessSum = 0.0;
     double energy = 0.0;
 
-    explicit SpectrumSum(int bins) : power(static_cast<size_t>(bins), 0.0) {}
+    explicit SpectrumSum(int bins)
+        : power(static_cast<size_t>(bins), 0.0)
+    {
+    }
 
     void add(const std::vector<float>& frame, double frameFlatness, double frameEnergy)
     {
@@ -214,8 +218,8 @@ Periodicity periodicityOf(const std::vector<float>& mono, int start, double rate
     const auto frames = static_cast<int>(mono.size());
     const int window = static_cast<int>(std::lround(rate * 0.04));
     const int minLag = std::max(2, static_cast<int>(std::lround(rate / 2500.0)));
-    const int maxLag = std::min(static_cast<int>(std::lround(rate / 40.0)),
-                                frames - start - window - 1);
+    const int maxLag =
+        std::min(static_cast<int>(std::lround(rate / 40.0)), frames - start - window - 1);
     if (start < 0 || maxLag < 2 * minLag)
         return result;
 
@@ -298,9 +302,10 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     if (!(peak > 0.0))
         return result;
     m.peakDecibels = 20.0 * std::log10(peak);
-    m.loudnessLufs = channels.size() == 1
-                         ? LoudnessMeter::integrated({channels[0], channels[0]}, numFrames, sampleRate)
-                         : LoudnessMeter::integrated(channels, numFrames, sampleRate);
+    m.loudnessLufs =
+        channels.size() == 1
+            ? LoudnessMeter::integrated({channels[0], channels[0]}, numFrames, sampleRate)
+            : LoudnessMeter::integrated(channels, numFrames, sampleRate);
 
     const Envelope envelope(mono, sampleRate);
     if (!(envelope.peak > 0.0)) // a signal whose channels cancel
@@ -321,15 +326,15 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     std::vector<float> frame(static_cast<size_t>(spectrum.numBins()));
     SpectrumSum whole(spectrum.numBins()), early(spectrum.numBins()), late(spectrum.numBins());
     const int firstFrame = std::max(0, onsetSample - size / 4);
-    const int lastSample = std::min(
-        numFrames, static_cast<int>((envelope.lastAbove(0.001) + 1.0) * envelope.hop));
+    const int lastSample =
+        std::min(numFrames, static_cast<int>((envelope.lastAbove(0.001) + 1.0) * envelope.hop));
     const int endSample = std::min(lastSample, firstFrame + static_cast<int>(2.0 * sampleRate));
     // The energy of four bands frame by frame, for their decays.
     const double bandEdges[] = {0.0, 250.0, 2000.0, 6000.0, 1.0e12};
     std::vector<std::array<double, 4>> bandEnergies;
     const int flatLow = std::max(1, static_cast<int>(50.0 / binHz));
-    const int flatHigh =
-        std::min(spectrum.numBins() - 1, static_cast<int>(std::min(16000.0, 0.45 * sampleRate) / binHz));
+    const int flatHigh = std::min(spectrum.numBins() - 1,
+                                  static_cast<int>(std::min(16000.0, 0.45 * sampleRate) / binHz));
     for (int start = firstFrame; start < endSample || start == firstFrame; start += hop)
     {
         spectrum.compute(mono.data() + start, numFrames - start, frame.data());
@@ -379,7 +384,8 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     m.flatness = whole.flatness();
 
     const int pitchStart = envelope.peakBlock * envelope.hop + static_cast<int>(0.005 * sampleRate);
-    const auto periodicity = periodicityOf(mono, std::min(pitchStart, onsetSample + static_cast<int>(0.03 * sampleRate)), sampleRate);
+    const auto periodicity = periodicityOf(
+        mono, std::min(pitchStart, onsetSample + static_cast<int>(0.03 * sampleRate)), sampleRate);
     if (periodicity.aperiodicity < 0.2 && m.flatness < 0.3)
         m.pitchHz = periodicity.frequency;
 
@@ -388,7 +394,8 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     const int earlyEnd = onsetSample + static_cast<int>(0.05 * sampleRate);
     for (int i = onsetSample; i < numFrames; ++i)
     {
-        const double e = static_cast<double>(mono[static_cast<size_t>(i)]) * mono[static_cast<size_t>(i)];
+        const double e =
+            static_cast<double>(mono[static_cast<size_t>(i)]) * mono[static_cast<size_t>(i)];
         energy += e;
         weightedTime += e * (i - onsetSample);
         if (i < earlyEnd)
@@ -411,8 +418,8 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     d[Index::aperiodicity] = static_cast<float>(periodicity.aperiodicity);
     d[Index::logPeriodHz] = log2Floor(periodicity.frequency, 20.0);
     const int onsetBlockIndex = static_cast<int>(std::floor(onsetBlock));
-    d[Index::earlyBursts] = static_cast<float>(
-        envelope.distinctPeaks(onsetBlockIndex, onsetBlockIndex + static_cast<int>(0.06 / blockSeconds)));
+    d[Index::earlyBursts] = static_cast<float>(envelope.distinctPeaks(
+        onsetBlockIndex, onsetBlockIndex + static_cast<int>(0.06 / blockSeconds)));
     d[Index::logRolloff] = log2Floor(shape.rolloff, 20.0);
     d[Index::logSpread] = log2Floor(shape.spread, 20.0);
     d[Index::logTemporalCentroid] =
@@ -430,8 +437,10 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
         while (!bandEnergies.empty() && end + 1 < bandEnergies.size() &&
                bandEnergies[end + 1][band] >= 0.01 * bandEnergies[loudest][band])
             ++end;
-        d[Index::logDecayLow + band] =
-            log2Floor(1000.0 * static_cast<double>((end - loudest) * static_cast<size_t>(hop)) / sampleRate + 1.0, 1.0);
+        d[Index::logDecayLow + band] = log2Floor(
+            1000.0 * static_cast<double>((end - loudest) * static_cast<size_t>(hop)) / sampleRate +
+                1.0,
+            1.0);
     }
     d[Index::onsets] = static_cast<float>(envelope.attacks(static_cast<int>(4.0 / blockSeconds)));
     d[Index::highShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 4000.0, 1.0e12));

@@ -57,25 +57,25 @@ enum Index
     band6,
     band7,
     band8,
-    logAttack,     // milliseconds
-    logDecay20,    // milliseconds from the peak down to -20 dB
-    logDecay40,    // to -40 dB
-    aperiodicity,  // 0 for a periodic signal, about 1 for noise (YIN's minimum)
-    logPeriodHz,   // the best period's frequency whether the sound is tonal or not
-    earlyBursts,   // envelope peaks in the first 60 ms (the hands of a clap)
-    logRolloff,    // where 85 % of the energy lies below
-    logSpread,     // the spectrum's spread around its centroid
+    logAttack,           // milliseconds
+    logDecay20,          // milliseconds from the peak down to -20 dB
+    logDecay40,          // to -40 dB
+    aperiodicity,        // 0 for a periodic signal, about 1 for noise (YIN's minimum)
+    logPeriodHz,         // the best period's frequency whether the sound is tonal or not
+    earlyBursts,         // envelope peaks in the first 60 ms (the hands of a clap)
+    logRolloff,          // where 85 % of the energy lies below
+    logSpread,           // the spectrum's spread around its centroid
     logTemporalCentroid, // milliseconds from the onset to the energy's centre in time
     earlyEnergyShare,    // the share of the energy in the first 50 ms
     highShareLate,       // the share above 4 kHz from 60 ms on
     lowShareLate,        // the share below 250 Hz from 60 ms on
-    logDecayLow,  // milliseconds from the loudest frame to -20 dB below 250 Hz,
-    logDecayMid,  // between 250 Hz and 2 kHz,
-    logDecayHigh, // between 2 and 6 kHz
-    logDecayAir,  // and above 6 kHz
-    onsets,       // separate attacks in the first four seconds (a loop, a phrase)
-    highShareEarly, // the share above 4 kHz in the first 30 ms
-    lowShareEarly,  // the share below 250 Hz in the first 30 ms
+    logDecayLow,         // milliseconds from the loudest frame to -20 dB below 250 Hz,
+    logDecayMid,         // between 250 Hz and 2 kHz,
+    logDecayHigh,        // between 2 and 6 kHz
+    logDecayAir,         // and above 6 kHz
+    onsets,              // separate attacks in the first four seconds (a loop, a phrase)
+    highShareEarly,      // the share above 4 kHz in the first 30 ms
+    lowShareEarly,       // the share below 250 Hz in the first 30 ms
     count
 };
 } // namespace SoundDescriptors

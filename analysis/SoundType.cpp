@@ -8,14 +8,22 @@ const char* name(SoundType type)
 {
     switch (type)
     {
-        case SoundType::kick: return "kick";
-        case SoundType::snare: return "snare";
-        case SoundType::clap: return "clap";
-        case SoundType::hat: return "hat";
-        case SoundType::cymbal: return "cymbal";
-        case SoundType::tom: return "tom";
-        case SoundType::percussion: return "percussion";
-        case SoundType::other: return "other";
+    case SoundType::kick:
+        return "kick";
+    case SoundType::snare:
+        return "snare";
+    case SoundType::clap:
+        return "clap";
+    case SoundType::hat:
+        return "hat";
+    case SoundType::cymbal:
+        return "cymbal";
+    case SoundType::tom:
+        return "tom";
+    case SoundType::percussion:
+        return "percussion";
+    case SoundType::other:
+        return "other";
     }
     return "other";
 }

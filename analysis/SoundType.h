@@ -21,10 +21,9 @@ namespace SoundTypes
 {
 inline constexpr int count = 8;
 
-inline constexpr std::array<SoundType, count> all{SoundType::kick,   SoundType::snare,
-                                                  SoundType::clap,   SoundType::hat,
-                                                  SoundType::cymbal, SoundType::tom,
-                                                  SoundType::percussion, SoundType::other};
+inline constexpr std::array<SoundType, count> all{
+    SoundType::kick,   SoundType::snare, SoundType::clap,       SoundType::hat,
+    SoundType::cymbal, SoundType::tom,   SoundType::percussion, SoundType::other};
 
 /** The type's name as the search and the tools write it: "kick", "snare", ... */
 const char* name(SoundType type);

@@ -24,7 +24,9 @@ class TreeGrower
 public:
     TreeGrower(const std::vector<ForestTrainer::Example>& examplesToUse,
                const ForestTrainer::Options& optionsToUse, std::mt19937_64& generator)
-        : examples(examplesToUse), options(optionsToUse), random(generator)
+        : examples(examplesToUse)
+        , options(optionsToUse)
+        , random(generator)
     {
     }
 
@@ -69,13 +71,16 @@ private:
         for (int tried = 0; tried < options.descriptorsPerSplit; ++tried)
         {
             const auto descriptor = static_cast<size_t>(descriptors[static_cast<size_t>(tried)]);
-            const auto value = [&](int i) { return examples[static_cast<size_t>(i)].x[descriptor]; };
-            std::sort(sorted.begin(), sorted.end(), [&](int a, int b) { return value(a) < value(b); });
+            const auto value = [&](int i)
+            { return examples[static_cast<size_t>(i)].x[descriptor]; };
+            std::sort(sorted.begin(), sorted.end(),
+                      [&](int a, int b) { return value(a) < value(b); });
             Histogram left{};
             double leftTotal = 0.0;
             for (int split = 1; split < count; ++split)
             {
-                const auto& previous = examples[static_cast<size_t>(sorted[static_cast<size_t>(split - 1)])];
+                const auto& previous =
+                    examples[static_cast<size_t>(sorted[static_cast<size_t>(split - 1)])];
                 left[static_cast<size_t>(previous.type)] += previous.weight;
                 leftTotal += previous.weight;
                 if (split < options.minLeaf || count - split < options.minLeaf)
@@ -88,7 +93,8 @@ private:
                 for (size_t t = 0; t < right.size(); ++t)
                     right[t] = histogram[t] - left[t];
                 const double rightTotal = total - leftTotal;
-                const double score = gini(left, leftTotal) * leftTotal + gini(right, rightTotal) * rightTotal;
+                const double score =
+                    gini(left, leftTotal) * leftTotal + gini(right, rightTotal) * rightTotal;
                 if (score < bestScore)
                 {
                     bestScore = score;

@@ -12,8 +12,8 @@ namespace ForestTrainer
 struct Example
 {
     SoundDescriptorValues x{};
-    int type = 0;         // index in SoundTypes::all
-    double weight = 1.0;  // how much the example counts
+    int type = 0;        // index in SoundTypes::all
+    double weight = 1.0; // how much the example counts
 };
 
 struct Options

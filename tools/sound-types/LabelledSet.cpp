@@ -10,7 +10,8 @@ juce::String write(const std::vector<Sound>& sounds, const juce::File& table)
     juce::String text;
     for (const auto& sound : sounds)
     {
-        juce::StringArray fields{sound.source, SoundTypes::name(SoundTypes::all[static_cast<size_t>(sound.type)]),
+        juce::StringArray fields{sound.source,
+                                 SoundTypes::name(SoundTypes::all[static_cast<size_t>(sound.type)]),
                                  sound.group, sound.path};
         for (const float value : sound.descriptors)
             fields.add(juce::String(value, 6));
@@ -59,7 +60,8 @@ std::vector<ForestTrainer::Example> examplesOf(const std::vector<Sound>& sounds)
         ForestTrainer::Example example;
         example.x = sound.descriptors;
         example.type = sound.type;
-        example.weight = 1.0 / std::sqrt(static_cast<double>(groupSizes[sound.source + "\t" + sound.group]));
+        example.weight =
+            1.0 / std::sqrt(static_cast<double>(groupSizes[sound.source + "\t" + sound.group]));
         typeWeights[static_cast<size_t>(sound.type)] += example.weight;
         examples.push_back(example);
     }

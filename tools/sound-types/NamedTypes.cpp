@@ -55,18 +55,19 @@ std::optional<SoundType> typeNamedIn(const std::string& name)
         return SoundType::kick;
     if (hasWordStart(text, "tom") || hasAny(text, {"syntom"}))
         return SoundType::tom;
-    if (hasAny(text, {"cowbell", "conga", "bongo", "clave", "clav", "tamb", "maraca", "shaker",
-                      "wood", "cajon", "djembe", "tabla", "triangle", "agogo", "guiro",
-                      "timbale", "cabasa", "perc", "snap", "sangban", "dununba", "kenkeni",
-                      "waterglass", "castanet"}))
+    if (hasAny(text, {"cowbell",  "conga",   "bongo",   "clave",   "clav",       "tamb",
+                      "maraca",   "shaker",  "wood",    "cajon",   "djembe",     "tabla",
+                      "triangle", "agogo",   "guiro",   "timbale", "cabasa",     "perc",
+                      "snap",     "sangban", "dununba", "kenkeni", "waterglass", "castanet"}))
         return SoundType::percussion;
     if (hasAny(text, {"bell"}))
         return std::nullopt; // a ride's bell or a bell to ring
-    if (hasAny(text, {"ambi", "bass", "guit", "synth", "pad", "string", "piano", "organ",
-                      "vox", "vocal", "choir", "zap", "laser", "vinyl", "loop", "drone",
-                      "misc_", "glitch", "robot", "phone", "chord", "strum", "effect",
-                      "explode", "sweep", "warp", "cello", "violin", "flute", "trumpet",
-                      "brass", "harpsi", "applause", "crowd", "breath", "scratch", "wind"}) ||
+    if (hasAny(text,
+               {"ambi",     "bass",   "guit",   "synth",   "pad",   "string",  "piano",  "organ",
+                "vox",      "vocal",  "choir",  "zap",     "laser", "vinyl",   "loop",   "drone",
+                "misc_",    "glitch", "robot",  "phone",   "chord", "strum",   "effect", "explode",
+                "sweep",    "warp",   "cello",  "violin",  "flute", "trumpet", "brass",  "harpsi",
+                "applause", "crowd",  "breath", "scratch", "wind"}) ||
         hasWordStart(text, "fx"))
         return SoundType::other;
     return std::nullopt;

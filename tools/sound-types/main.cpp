@@ -44,8 +44,8 @@ struct Collector
             std::cerr << error << "\n";
             return;
         }
-        sounds.push_back({source, group, file.getFullPathName(), static_cast<int>(type),
-                          analysis->descriptors});
+        sounds.push_back(
+            {source, group, file.getFullPathName(), static_cast<int>(type), analysis->descriptors});
     }
 
     /** Every kit (a folder with a drumkit.xml) in the folder: the instruments' names say the
@@ -76,7 +76,8 @@ struct Collector
                     files.add(direct->getAllSubText());
                 for (const auto* layerHolder : instrument->getChildIterator())
                 {
-                    const auto addLayer = [&](const juce::XmlElement& layer) {
+                    const auto addLayer = [&](const juce::XmlElement& layer)
+                    {
                         if (layer.hasTagName("layer"))
                             files.add(layer.getChildElementAllSubText("filename", {}));
                     };
@@ -115,9 +116,11 @@ struct Collector
         played at: the same synthesis pitched and stretched. */
     void addStarterKit(int variations)
     {
-        const std::map<juce::String, SoundType> folderTypes{
-            {"Kicks", SoundType::kick}, {"Snares", SoundType::snare}, {"Claps", SoundType::clap},
-            {"Hats", SoundType::hat},   {"Toms", SoundType::tom}};
+        const std::map<juce::String, SoundType> folderTypes{{"Kicks", SoundType::kick},
+                                                            {"Snares", SoundType::snare},
+                                                            {"Claps", SoundType::clap},
+                                                            {"Hats", SoundType::hat},
+                                                            {"Toms", SoundType::tom}};
         for (int v = 0; v < variations; ++v)
         {
             const double factor = variations > 1 ? 0.8 + 0.45 * v / (variations - 1) : 1.0;
@@ -132,8 +135,8 @@ struct Collector
                 std::vector<const float*> channels;
                 for (const auto& channel : hit)
                     channels.push_back(channel.data());
-                const auto analysis = FileAnalysis::ofAudio(
-                    channels, static_cast<int>(hit.front().size()), 44100.0);
+                const auto analysis =
+                    FileAnalysis::ofAudio(channels, static_cast<int>(hit.front().size()), 44100.0);
                 sounds.push_back({"starter kit synthesis", sample.fileName,
                                   sample.fileName + " x" + juce::String(factor, 2),
                                   static_cast<int>(*type), analysis.descriptors});
@@ -211,18 +214,22 @@ int evaluate(const juce::StringArray& args)
         for (const auto& sound : sounds)
             if (sound.source != source)
                 training.push_back(sound);
-        const auto forest = ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
+        const auto forest =
+            ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
         for (const size_t i : members)
         {
-            const auto guessed = static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
+            const auto guessed =
+                static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
             const int actual = sounds[i].type;
             ++confusion[static_cast<size_t>(actual)][static_cast<size_t>(guessed)];
             auto& tally = sourceTallies[source];
             ++tally.total;
             tally.right += guessed == actual ? 1 : 0;
             if (guessed != actual && args.contains("--wrong"))
-                std::cerr << source << "\t" << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
-                          << " -> " << SoundTypes::name(SoundTypes::all[static_cast<size_t>(guessed)]) << "\t"
+                std::cerr << source << "\t"
+                          << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
+                          << " -> "
+                          << SoundTypes::name(SoundTypes::all[static_cast<size_t>(guessed)]) << "\t"
                           << sounds[i].path << "\n";
         }
         std::cerr << source << ": " << sourceTallies[source].percent() << "\n";
@@ -254,8 +261,8 @@ int evaluate(const juce::StringArray& args)
             precision.total += confusion[guessed][actual];
         }
         recall.right = precision.right = confusion[actual][actual];
-        std::cout << "| " << SoundTypes::name(SoundTypes::all[actual]) << " | " << recall.total << " | "
-                  << recall.percent() << " | " << precision.percent() << " |";
+        std::cout << "| " << SoundTypes::name(SoundTypes::all[actual]) << " | " << recall.total
+                  << " | " << recall.percent() << " | " << precision.percent() << " |";
         for (size_t guessed = 0; guessed < SoundTypes::count; ++guessed)
             std::cout << " " << confusion[actual][guessed] << " |";
         std::cout << "\n";
