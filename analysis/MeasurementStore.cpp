@@ -332,6 +332,18 @@ bool MeasurementStore::put(const Entry& entry)
     return true;
 }
 
+bool MeasurementStore::putAll(const std::vector<Entry>& entries)
+{
+    const juce::ScopedLock scope(lock);
+    const bool inTransaction = exec("BEGIN");
+    bool stored = true;
+    for (const auto& entry : entries)
+        stored = put(entry) && stored;
+    if (inTransaction && db != nullptr)
+        stored = exec("COMMIT") && stored;
+    return stored;
+}
+
 void MeasurementStore::remove(const juce::File& sample)
 {
     const juce::ScopedLock scope(lock);

@@ -53,6 +53,9 @@ public:
     /** Stores (replaces) the entry of a file. Returns false when it could not be stored. */
     bool put(const Entry& entry);
 
+    /** Stores many entries in one transaction (much quicker than one by one). */
+    bool putAll(const std::vector<Entry>& entries);
+
     /** Forgets a file. */
     void remove(const juce::File& file);
 
