@@ -18,9 +18,9 @@ struct Example
 
 struct Options
 {
-    int trees = 48;
-    int maxDepth = 9;
-    int minLeaf = 3;
+    int trees = 32;
+    int maxDepth = 7;
+    int minLeaf = 5;
     int descriptorsPerSplit = 6;
     std::uint64_t seed = 1;
 };

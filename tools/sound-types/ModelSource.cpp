@@ -1,5 +1,7 @@
 #include "ModelSource.h"
 
+#include <cstdio>
+
 namespace ModelSource
 {
 juce::String write(const ForestTrainer::TrainedForest& forest, int version)
@@ -10,16 +12,25 @@ juce::String write(const ForestTrainer::TrainedForest& forest, int version)
             "// left, right, threshold.\n"
             "#include \"SoundTypeModel.h\"\n\n"
             "namespace\n{\n"
-            "constexpr DecisionForest::Node nodes[] = {\n";
-    for (const auto& node : forest.nodes)
+            "// clang-format off\n"
+            "constexpr DecisionForest::Node nodes[] = {";
+    for (size_t i = 0; i < forest.nodes.size(); ++i)
     {
+        const auto& node = forest.nodes[i];
+        char threshold[32];
+        std::snprintf(threshold, sizeof(threshold), "%.7g", static_cast<double>(node.threshold));
+        const juce::String number = juce::String(threshold).containsAnyOf(".e")
+                                        ? juce::String(threshold)
+                                        : juce::String(threshold) + ".0";
+        text << (i % 6 == 0 ? "\n    " : " ");
         if (node.descriptor < 0)
-            text << "    {" << node.descriptor << ", 0, 0, 0.0f},\n";
+            text << "{" << node.descriptor << ",0,0,0},";
         else
-            text << "    {" << node.descriptor << ", " << node.left << ", " << node.right << ", "
-                 << juce::String(node.threshold, 7) << "f},\n";
+            text << "{" << node.descriptor << "," << node.left << "," << node.right << "," << number
+                 << "f},";
     }
-    text << "};\n"
+    text << "\n};\n"
+            "// clang-format on\n"
             "constexpr std::int32_t treeStarts[] = {";
     for (size_t i = 0; i < forest.treeStarts.size(); ++i)
         text << (i % 12 == 0 ? "\n    " : " ") << forest.treeStarts[i] << ",";

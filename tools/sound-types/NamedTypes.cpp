@@ -48,12 +48,12 @@ std::optional<SoundType> typeNamedIn(const std::string& name)
         return SoundType::hat;
     if (hasAny(text, {"crash", "ride", "splash", "china", "cymbal"}) || hasWordStart(text, "cym"))
         return SoundType::cymbal;
-    if (hasAny(text, {"snare", "snr"}) || hasWordStart(text, "sn_"))
+    if (hasAny(text, {"snare", "snr", "snardrum"}) || hasWordStart(text, "sn_"))
         return SoundType::snare;
     if (hasAny(text, {"kick", "bassdrum", "bass drum", "bass_drum", "drum_bass", "drum_heavy"}) ||
         hasWordStart(text, "bd_") || hasWordStart(text, "bd ") || hasWordStart(text, "kik"))
         return SoundType::kick;
-    if (hasWordStart(text, "tom") || hasAny(text, {"syntom"}))
+    if ((hasWordStart(text, "tom") || hasAny(text, {"syntom"})) && !hasAny(text, {"tombourine"}))
         return SoundType::tom;
     if (hasAny(text, {"cowbell",  "conga",   "bongo",   "clave",   "clav",       "tamb",
                       "maraca",   "shaker",  "wood",    "cajon",   "djembe",     "tabla",

@@ -3,18 +3,24 @@
 // trains the model the product ships (analysis/SoundTypeModel.cpp).
 //
 //   pellinax-sound-types collect TABLE [--hydrogen FOLDER]... [--named SOURCE FOLDER]...
-//                                      [--other SOURCE FOLDER]... [--starter-kit VARIATIONS]
+//                                      [--other SOURCE FOLDER]... [--patches SOURCE FOLDER]...
+//                                      [--other-patches SOURCE FOLDER]...
+//                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
 //   pellinax-sound-types evaluate TABLE
 //   pellinax-sound-types train TABLE MODEL.cpp VERSION
+//   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
 #include "ForestTrainer.h"
 #include "LabelledSet.h"
 #include "ModelSource.h"
 #include "NamedTypes.h"
+#include "RawSounds.h"
 
 #include "StarterKit.h"
+#include "analysis/AnalysisCommands.h"
 #include "analysis/FileAnalysis.h"
 #include "sample_library/SampleFile.h"
 
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -112,8 +118,41 @@ struct Collector
         }
     }
 
+    void addDecoded(const juce::String& source, const juce::String& group, const juce::String& path,
+                    const RawSounds::Sound& sound, SoundType type)
+    {
+        if (sound.samples.empty())
+        {
+            ++unreadable;
+            return;
+        }
+        const auto analysis = FileAnalysis::ofAudio(
+            {sound.samples.data()}, static_cast<int>(sound.samples.size()), sound.sampleRate);
+        sounds.push_back({source, group, path, static_cast<int>(type), analysis.descriptors});
+    }
+
+    /** Gravis patches (the first sample of each) or raw 16-bit big-endian files at rawRate,
+        typed by their names, or by the fallback. */
+    void addPatchesOrRaw(const juce::String& source, const juce::File& folder,
+                         std::optional<SoundType> fallback, double rawRate)
+    {
+        for (const auto& file :
+             folder.findChildFiles(juce::File::findFiles, false, rawRate > 0.0 ? "*.raw" : "*.pat"))
+        {
+            auto type = NamedTypes::typeNamedIn(file.getFileNameWithoutExtension().toStdString());
+            if (!type)
+                type = fallback;
+            if (type)
+                addDecoded(source, file.getFileNameWithoutExtension(), file.getFullPathName(),
+                           rawRate > 0.0 ? RawSounds::bigEndianRaw(file, rawRate)
+                                         : RawSounds::firstSampleOfPatch(file),
+                           *type);
+        }
+    }
+
     /** The starter kit's voices, each rendered at rates from 0.8 to 1.25 times the one it is
-        played at: the same synthesis pitched and stretched. */
+        played at: the same synthesis pitched and stretched. With an odd count the kit as it
+        ships is among them, so that the model types the kit the product installs. */
     void addStarterKit(int variations)
     {
         const std::map<juce::String, SoundType> folderTypes{{"Kicks", SoundType::kick},
@@ -123,7 +162,11 @@ struct Collector
                                                             {"Toms", SoundType::tom}};
         for (int v = 0; v < variations; ++v)
         {
-            const double factor = variations > 1 ? 0.8 + 0.45 * v / (variations - 1) : 1.0;
+            // Spaced evenly in pitch, the kit itself (1.0) in the middle when the count is odd.
+            const double factor =
+                variations > 1
+                    ? 0.8 * std::pow(1.25 / 0.8, static_cast<double>(v) / (variations - 1))
+                    : 1.0;
             for (const auto& sample : StarterKit::samples())
             {
                 auto type = folderTypes.count(sample.folder) > 0
@@ -162,6 +205,21 @@ int collect(const juce::StringArray& args)
                                args[i] == "--other" ? std::optional<SoundType>(SoundType::other)
                                                     : std::nullopt);
             i += 2;
+        }
+        else if ((args[i] == "--patches" || args[i] == "--other-patches") && i + 2 < args.size())
+        {
+            collector.addPatchesOrRaw(args[i + 1], juce::File(args[i + 2]),
+                                      args[i] == "--other-patches"
+                                          ? std::optional<SoundType>(SoundType::other)
+                                          : std::nullopt,
+                                      0.0);
+            i += 2;
+        }
+        else if (args[i] == "--raw" && i + 3 < args.size())
+        {
+            collector.addPatchesOrRaw(args[i + 1], juce::File(args[i + 2]), std::nullopt,
+                                      args[i + 3].getDoubleValue());
+            i += 3;
         }
         else if (args[i] == "--starter-kit" && i + 1 < args.size())
             collector.addStarterKit(args[++i].getIntValue());
@@ -315,10 +373,13 @@ int main(int argc, char** argv)
         result = evaluate(args);
     else if (command == "train")
         result = train(args);
+    else if (command == "measure" && !args.isEmpty())
+        return AnalysisCommands::measure(args, nullptr, std::cout, std::cerr);
     if (result == 2)
         std::cerr << "usage: pellinax-sound-types collect TABLE [--hydrogen FOLDER]... "
                      "[--named SOURCE FOLDER]... [--other SOURCE FOLDER]... [--starter-kit N]\n"
                      "       pellinax-sound-types evaluate TABLE [--wrong]\n"
-                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n";
+                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n"
+                     "       pellinax-sound-types measure FILE...\n";
     return result;
 }
