@@ -23,6 +23,8 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <set>
+#include <string_view>
 
 namespace
 {
@@ -37,11 +39,22 @@ struct Collector
 {
     SampleFile reader;
     std::vector<LabelledSet::Sound> sounds;
-    int unreadable = 0;
+    int unreadable = 0, duplicates = 0;
+    std::set<std::pair<size_t, size_t>> contentsSeen; // size and hash of each file's bytes
 
     void add(const juce::String& source, const juce::String& group, const juce::File& file,
              SoundType type)
     {
+        // A file that ships in two kits (as some do, byte for byte) is taken once, so that
+        // leaving one kit out never leaves its sounds in the training.
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        const std::string_view view(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        if (!contentsSeen.insert({bytes.getSize(), std::hash<std::string_view>{}(view)}).second)
+        {
+            ++duplicates;
+            return;
+        }
         juce::String error;
         const auto analysis = FileAnalysis::ofFile(reader, file, error);
         if (!analysis)
@@ -59,7 +72,9 @@ struct Collector
         kit's own name says, if any. */
     void addHydrogenKits(const juce::File& folder)
     {
-        for (const auto& kit : folder.findChildFiles(juce::File::findDirectories, false))
+        auto kits = folder.findChildFiles(juce::File::findDirectories, false);
+        kits.sort();
+        for (const auto& kit : kits)
         {
             const auto document = juce::parseXML(kit.getChildFile("drumkit.xml"));
             if (document == nullptr)
@@ -105,7 +120,9 @@ struct Collector
     void addNamed(const juce::String& source, const juce::File& folder,
                   std::optional<SoundType> fallback)
     {
-        for (const auto& file : folder.findChildFiles(juce::File::findFiles, true))
+        auto files = folder.findChildFiles(juce::File::findFiles, true);
+        files.sort();
+        for (const auto& file : files)
         {
             if (!isAudioFile(file))
                 continue;
@@ -236,7 +253,7 @@ int collect(const juce::StringArray& args)
         return 1;
     }
     std::cerr << collector.sounds.size() << " labelled sounds, " << collector.unreadable
-              << " files unreadable\n";
+              << " files unreadable, " << collector.duplicates << " duplicates left out\n";
     return 0;
 }
 
