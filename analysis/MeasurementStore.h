@@ -18,7 +18,8 @@ struct sqlite3;
 
     The database is a cache; the files are the truth. A damaged or cut-off database file is
     moved aside and built anew; a folder that cannot be written leaves the store in memory
-    for this run, and message() says so. Any thread but the audio thread; calls are
+    for this run, and message() says so. Opening checks the database (a read of all of it),
+    so open it off the message thread. Any thread but the audio thread; calls are
     serialised. */
 class MeasurementStore
 {

@@ -26,7 +26,7 @@
     A sample of another type than the sound's is further away by typePenalty (in the same
     units), so a kick's neighbours are kicks unless no kick comes near. A sound without a
     pitch sits at the library's mean pitch. The search is a plain scan: 100,000 samples take
-    a few milliseconds. Build on any thread; query from any thread while nothing adds. */
+    about half a millisecond. Build on any thread; query from any thread while nothing adds. */
 class SimilarSounds
 {
 public:

@@ -5,8 +5,8 @@
 #include <vector>
 
 /** Measures one decoded sample: plain C++ over its channels, no files and no window. Cheap
-    enough to run over a whole library in the background (a one-shot of a second costs about
-    a millisecond or two): the spectrum is taken over at most the first two seconds from the
+    enough to run over a whole library in the background (a one-shot of a second costs a few
+    milliseconds, its decoding included): the spectrum is taken over at most the first two seconds from the
     onset, the pitch over a 40 ms window after the peak. Any thread; not the audio thread (it
     allocates). */
 namespace SoundAnalyser
