@@ -6,9 +6,9 @@
 
 /** Measures one decoded sample: plain C++ over its channels, no files and no window. Cheap
     enough to run over a whole library in the background (a one-shot of a second costs a few
-    milliseconds, its decoding included): the spectrum is taken over at most the first two seconds
-   from the onset, the pitch over a 40 ms window after the peak. Any thread; not the audio thread
-   (it allocates). */
+    milliseconds, its decoding included): the spectrum is taken over at most the first two
+    seconds from the onset, the pitch over a 40 ms window after the peak. Any thread; not the
+    audio thread (it allocates). */
 namespace SoundAnalyser
 {
 struct Result
