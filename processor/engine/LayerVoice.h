@@ -212,6 +212,10 @@ private:
 
     std::atomic<bool> restartRequested{false};
     Samples pendingLeft, currentLeft, pendingRight, currentRight;
+    // The same data oversampled twice (BandLimitedReader::oversample), made by the writer
+    // with each pair and exchanged with it: a band-limited read at a step of at most 1 reads
+    // them through the short kernel. Empty for data too long to oversample.
+    Samples pendingOversampledLeft, oversampledLeft, pendingOversampledRight, oversampledRight;
     std::atomic<HandIn> handIn{HandIn::none};
 
     // Reads between frames when bandLimited is set; its widened kernel follows the step.
