@@ -35,8 +35,9 @@ inline float interpolate(const float* data, std::size_t last, const ReadPoint& p
     return (b - a) * p.fraction + a;
 }
 
-/** What a band-limited read reads: the two channels, and the same oversampled twice (null
-    when they are not, or when the step is above 1: then the reader reads the channels). */
+/** The layer's channels oversampled twice, for a band-limited read at a step of at most 1;
+    null when the step is above 1 or the data were too long to oversample: then the reader
+    reads the channels themselves. */
 struct BandLimitedSource
 {
     const float* oversampledLeft = nullptr;
@@ -120,7 +121,11 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
     auto newOversampledLeft = BandLimitedReader::oversample(left);
     auto newOversampledRight = BandLimitedReader::oversample(right);
     if (newOversampledLeft.empty() != newOversampledRight.empty())
-        newOversampledLeft.clear(), newOversampledRight.clear(); // both or neither
+    {
+        // Both channels or neither: one read takes both.
+        newOversampledLeft = {};
+        newOversampledRight = {};
+    }
 
     // Get hold of the pending pair. The audio thread has either taken the previous one (none
     // pending) or not yet (ready): then it is taken back, and this newer pair replaces it.
