@@ -5,6 +5,7 @@
 #include "PellinaxArt.h"
 
 #include "../processor/ParameterIds.h"
+#include "../processor/WindowSize.h"
 
 #include "../resources/EmbeddedArt.h"
 
@@ -63,12 +64,65 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
 
     // Clicks on the window's background give it the keys, for undo and redo.
     setWantsKeyboardFocus(true);
-    setResizable(false, false);
-    setSize(EditorLayout::windowWidth, EditorLayout::windowHeight);
+    setLookAndFeel(&style);
+    setUpSizing();
+}
+
+void AudioPluginAudioProcessorEditor::setUpSizing()
+{
+    using namespace EditorLayout;
+    // The project's size, else the one the user chose last.
+    const int kept = processorRef.windowSize.load();
+    const int opening = kept != 0 ? kept : WindowSize::userDefault();
+    const juce::ScopedValueSetter<bool> ownSize(applyingSize, true);
+
+    setResizeLimits(windowWidth * WindowSize::minimumPercent / 100,
+                    windowHeight * WindowSize::minimumPercent / 100,
+                    windowWidth * WindowSize::maximumPercent / 100,
+                    windowHeight * WindowSize::maximumPercent / 100);
+    getConstrainer()->setFixedAspectRatio(static_cast<double>(windowWidth) / windowHeight);
+    setResizable(true, true);
+
+    sizeMenu.onChoose = [this](int percent) { setSizePercent(percent); };
+    processorRef.onWindowSizeRestored = [this] { triggerAsyncUpdate(); };
+    setSizePercent(opening);
+}
+
+void AudioPluginAudioProcessorEditor::setSizePercent(int percent)
+{
+    using namespace EditorLayout;
+    percent = WindowSize::limited(percent);
+    setSize(juce::roundToInt(windowWidth * percent / 100.0),
+            juce::roundToInt(windowHeight * percent / 100.0));
+}
+
+void AudioPluginAudioProcessorEditor::handleAsyncUpdate()
+{
+    const juce::ScopedValueSetter<bool> ownSize(applyingSize, true);
+    setSizePercent(processorRef.windowSize.load());
+}
+
+void AudioPluginAudioProcessorEditor::timerCallback()
+{
+    stopTimer();
+    WindowSize::setUserDefault(sizePercent);
+}
+
+void AudioPluginAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        sizeMenu.makeMenu().showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(
+            juce::Rectangle<int>(1, 1).withPosition(event.getScreenPosition())));
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
+    processorRef.onWindowSizeRestored = nullptr;
+    cancelPendingUpdate();
+    // A size the user chose a moment ago is kept although the window closes first.
+    if (isTimerRunning())
+        timerCallback();
+    setLookAndFeel(nullptr);
     directoryThread.stopThread(1000);
     processorRef.history.onChange = nullptr;
     processorRef.history.onSampleRestored = nullptr;
@@ -179,6 +233,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(gainMeter);
     addAndMakeVisible(historyButtons);
     addAndMakeVisible(spinAmountsPanel);
+    addAndMakeVisible(sizeMenu);
 }
 
 void AudioPluginAudioProcessorEditor::connectCallbacks()
@@ -338,35 +393,55 @@ void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool auditio
 
 void AudioPluginAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.drawImageAt(backgroundImage, 0, 0);
+    using namespace EditorLayout;
+    g.addTransform(juce::AffineTransform::scale(scale));
+    backgroundImage.draw(g, {windowWidth, windowHeight}, {windowWidth, windowHeight});
+}
+
+void AudioPluginAudioProcessorEditor::place(juce::Component& child, juce::Rectangle<int> units)
+{
+    child.setTransform(juce::AffineTransform::scale(scale));
+    child.setBounds(units);
 }
 
 void AudioPluginAudioProcessorEditor::resized()
 {
+    scale = static_cast<float>(getWidth()) / static_cast<float>(EditorLayout::windowWidth);
+
     for (std::size_t i = 0; i < screens.size(); ++i)
-        screens[i].setBounds(EditorLayout::screens[i]);
+        place(screens[i], EditorLayout::screens[i]);
     for (std::size_t i = 0; i < adsrSliders.size(); ++i)
-        adsrSliders[i].setBounds(EditorLayout::adsrSliders[i]);
+        place(adsrSliders[i], EditorLayout::adsrSliders[i]);
     for (std::size_t i = 0; i < folders.size(); ++i)
-        folders[i].setBounds(EditorLayout::folders[i]);
+        place(folders[i], EditorLayout::folders[i]);
     for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
-        directoryFileViews[i].setBounds(EditorLayout::directoryFileViews[i]);
+        place(directoryFileViews[i], EditorLayout::directoryFileViews[i]);
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
-        sampleNames[i].setBounds(EditorLayout::sampleNames[i]);
-    spinButton.setBounds(EditorLayout::spinButton);
+        place(sampleNames[i], EditorLayout::sampleNames[i]);
+    place(spinButton, EditorLayout::spinButton);
     // Laying a lock out applies its folder rule.
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
-        lockButtons[i].setBounds(EditorLayout::lockButtons[i]);
-    fourthScreen.setBounds(EditorLayout::fourthScreen);
+        place(lockButtons[i], EditorLayout::lockButtons[i]);
+    place(fourthScreen, EditorLayout::fourthScreen);
     for (std::size_t i = 0; i < waveformViews.size(); ++i)
-        waveformViews[i].setBounds(EditorLayout::waveformViews[i]);
-    finalWaveformView.setBounds(EditorLayout::finalWaveformView);
-    compressReverbSliders.setBounds(EditorLayout::compressReverbSliders);
-    gainMeter.setBounds(EditorLayout::gainMeter);
-    masterSlider.setBounds(EditorLayout::masterSlider);
-    handle.setBounds(EditorLayout::handle);
-    header.setBounds(EditorLayout::header);
-    playingControls.setBounds(EditorLayout::playingControls);
-    historyButtons.setBounds(EditorLayout::historyButtons);
-    spinAmountsPanel.setBounds(EditorLayout::spinAmounts);
+        place(waveformViews[i], EditorLayout::waveformViews[i]);
+    place(finalWaveformView, EditorLayout::finalWaveformView);
+    place(compressReverbSliders, EditorLayout::compressReverbSliders);
+    place(gainMeter, EditorLayout::gainMeter);
+    place(masterSlider, EditorLayout::masterSlider);
+    place(handle, EditorLayout::handle);
+    place(header, EditorLayout::header);
+    place(playingControls, EditorLayout::playingControls);
+    place(historyButtons, EditorLayout::historyButtons);
+    place(spinAmountsPanel, EditorLayout::spinAmounts);
+    place(sizeMenu, EditorLayout::sizeMenu);
+
+    // The size is the project's from now on; one the user settled on is also the default for
+    // new windows, written once the dragging has stopped for a moment.
+    const int percent = juce::roundToInt(getWidth() * 100.0 / EditorLayout::windowWidth);
+    sizeMenu.setPercent(percent);
+    processorRef.windowSize.store(percent);
+    if (!applyingSize && sizePercent != 0 && percent != sizePercent)
+        startTimer(400);
+    sizePercent = percent;
 }

@@ -3,6 +3,7 @@
 #include "ADSRSliders.h"
 #include "CompressReverbSliders.h"
 #include "CustomButton.h"
+#include "EditorStyle.h"
 #include "FourthScreen.h"
 #include "GainMeter.h"
 #include "Handle.h"
@@ -12,6 +13,7 @@
 #include "RotarySliderStyle.h"
 #include "SampleLayersPlayback.h"
 #include "Screen.h"
+#include "SizeMenu.h"
 #include "SpinAmountsPanel.h"
 
 #include "../presets/gui/Header.h"
@@ -30,12 +32,18 @@
 
 #include <array>
 
-/** The plug-in window: one fixed 1000 x 820 background picture with every panel placed on it
-    at fixed pixels. It owns the panels, builds them in the order of its members, lays them out
-    and connects the callbacks that make one panel act on another or on the processor. It
-    keeps no sound or parameter state: the panels bind to the parameters, and everything else
-    goes through the processor, so the host may open and close it at any time. */
-class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
+/** The plug-in window: one background picture with every panel placed on it at the places of
+    EditorLayout, in units of a 1000 x 820 window. The window can be sized from 75 to 200 % with
+    its aspect kept (its corner, the host, the size menu); every panel is then laid out in
+    units and drawn through one scale, so the layout is the same at any size, and pictures are
+    drawn from the set of the density they land on. It owns the panels, builds them in the
+    order of its members, lays them out and connects the callbacks that make one panel act on
+    another or on the processor. It keeps no sound or parameter state: the panels bind to the
+    parameters, and everything else goes through the processor, so the host may open and close
+    it at any time. */
+class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                        private juce::AsyncUpdater,
+                                        private juce::Timer
 {
 public:
     explicit AudioPluginAudioProcessorEditor(AudioPluginAudioProcessor& processor);
@@ -54,7 +62,20 @@ public:
     /** The keep button's action: the current hit saved as a new preset and shown chosen. */
     void keepHit();
 
+    /** The window at a size in percent (WindowSize), as the size menu sets it. */
+    void setSizePercent(int percent);
+    /** The size shown now, in percent, rounded. */
+    int getSizePercent() const noexcept { return sizePercent; }
+
+    /** A right click on the background opens the size menu. */
+    void mouseDown(const juce::MouseEvent& event) override;
+
 private:
+    void handleAsyncUpdate() override; // a restored state named a size
+    void timerCallback() override;     // a size the user settled on becomes the default
+    void setUpSizing();
+    /** Puts a child at its place in units; the window's scale makes it its size. */
+    void place(juce::Component& child, juce::Rectangle<int> units);
     void addChildrenInStackingOrder();
     void connectCallbacks();
     void connectSampleBrowsers();
@@ -80,7 +101,8 @@ private:
 
     // Members in the order they are built.
     AudioPluginAudioProcessor& processorRef;
-    juce::Image backgroundImage;
+    EditorStyle style; // the children's look, unless they have their own
+    EmbeddedArt::Picture backgroundImage;
     juce::TimeSliceThread directoryThread{""};
     std::array<ADSRSliders, 4> adsrSliders;
     CompressReverbSliders compressReverbSliders;
@@ -105,6 +127,12 @@ private:
     GainMeter gainMeter;
     HistoryButtons historyButtons;
     SpinAmountsPanel spinAmountsPanel;
+    SizeMenu sizeMenu;
+    juce::TooltipWindow tooltipWindow{this, 700};
+
+    float scale = 1.0f;        // window pixels per unit
+    int sizePercent = 0;       // the size laid out last, 0 before the first layout
+    bool applyingSize = false; // a size set by the window itself, not chosen by the user
 
     // The rules that tie the panels above together; they go first when the window closes.
     std::array<FolderLock, 2> folderLocks;
