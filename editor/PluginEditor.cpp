@@ -65,7 +65,43 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     // Clicks on the window's background give it the keys, for undo and redo.
     setWantsKeyboardFocus(true);
     setLookAndFeel(&style);
+    nameControls();
+    keyboardAccess.attachTo(*this);
+    setFocusOrder();
+    addChildComponent(focusRing);
     setUpSizing();
+}
+
+void AudioPluginAudioProcessorEditor::setFocusOrder()
+{
+    // The preset bar from left to right (its delete button lies a pixel higher than the rest).
+    int barOrder = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*>{
+             &header.saveButton, &header.deleteButton, &header.presetList, &header.previousButton,
+             &header.nextButton, &modeButton})
+        control->setExplicitFocusOrder(++barOrder);
+
+    int order = 0;
+    const auto next = [&order](juce::Component& panel) { panel.setExplicitFocusOrder(++order); };
+    next(header);
+    next(historyButtons);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        next(screens[i]);
+        next(adsrSliders[i]);
+        if (i > 0)
+            next(lockButtons[i - 1]);
+        next(directoryFileViews[i]);
+        next(folders[i]);
+    }
+    next(spinAmountsPanel);
+    next(fourthScreen);
+    next(adsrSliders[3]);
+    next(compressReverbSliders);
+    next(masterSlider);
+    next(spinButton);
+    next(playingControls);
+    next(sizeMenu);
 }
 
 void AudioPluginAudioProcessorEditor::setUpSizing()
@@ -435,6 +471,7 @@ void AudioPluginAudioProcessorEditor::resized()
     place(historyButtons, EditorLayout::historyButtons);
     place(spinAmountsPanel, EditorLayout::spinAmounts);
     place(sizeMenu, EditorLayout::sizeMenu);
+    focusRing.update();
 
     // The size is the project's from now on; one the user settled on is also the default for
     // new windows, written once the dragging has stopped for a moment.

@@ -4,10 +4,12 @@
 #include "CompressReverbSliders.h"
 #include "CustomButton.h"
 #include "EditorStyle.h"
+#include "FocusRing.h"
 #include "FourthScreen.h"
 #include "GainMeter.h"
 #include "Handle.h"
 #include "HistoryButtons.h"
+#include "KeyboardAccess.h"
 #include "MasterSlider.h"
 #include "PlayingControls.h"
 #include "RotarySliderStyle.h"
@@ -74,6 +76,11 @@ private:
     void handleAsyncUpdate() override; // a restored state named a size
     void timerCallback() override;     // a size the user settled on becomes the default
     void setUpSizing();
+    /** Names and tooltips of the controls (ControlNames.cpp). */
+    void nameControls();
+    /** The order Tab takes through the panels: the preset bar, each layer's column top to
+        bottom, the spin's amounts, the hit's row, the spin and the playing controls. */
+    void setFocusOrder();
     /** Puts a child at its place in units; the window's scale makes it its size. */
     void place(juce::Component& child, juce::Rectangle<int> units);
     void addChildrenInStackingOrder();
@@ -101,7 +108,8 @@ private:
 
     // Members in the order they are built.
     AudioPluginAudioProcessor& processorRef;
-    EditorStyle style; // the children's look, unless they have their own
+    EditorStyle style;             // the children's look, unless they have their own
+    KeyboardAccess keyboardAccess; // outlives the knobs that send it their keys
     EmbeddedArt::Picture backgroundImage;
     juce::TimeSliceThread directoryThread{""};
     std::array<ADSRSliders, 4> adsrSliders;
@@ -129,6 +137,7 @@ private:
     SpinAmountsPanel spinAmountsPanel;
     SizeMenu sizeMenu;
     juce::TooltipWindow tooltipWindow{this, 700};
+    FocusRing focusRing{*this};
 
     float scale = 1.0f;        // window pixels per unit
     int sizePercent = 0;       // the size laid out last, 0 before the first layout

@@ -135,10 +135,16 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(SizeMenu), R(8, 788, 50, 20)},
         {typeid(juce::ResizableCornerComponent), R(982, 802, 18, 18)},
     };
-    ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));
-    for (int i = 0; i < editor->getNumChildComponents(); ++i)
+    // The panels, without the tooltip and the focus ring, which are shown only for a moment.
+    std::vector<juce::Component*> panels;
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::TooltipWindow*>(child) == nullptr &&
+            dynamic_cast<FocusRing*>(child) == nullptr)
+            panels.push_back(child);
+    ASSERT_EQ(panels.size(), std::size(places));
+    for (std::size_t i = 0; i < panels.size(); ++i)
     {
-        auto* component = editor->getChildComponent(i);
+        auto* component = panels[i];
         EXPECT_EQ(typeid(*component), places[i].type) << "child " << i;
         EXPECT_EQ(component->getBounds(), places[i].bounds) << "child " << i;
         EXPECT_TRUE(component->isVisible()) << "child " << i;
