@@ -354,6 +354,18 @@ bool AudioPluginAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
     const bool undo = key == juce::KeyPress('z', command, 0);
     const bool redo =
         key == juce::KeyPress('z', command | shift, 0) || key == juce::KeyPress('y', command, 0);
+
+    // Tab on the window itself (after a click on its background) goes to its first control,
+    // Shift+Tab to its last; from a control, the framework moves on.
+    if (key.isKeyCode(juce::KeyPress::tabKey) && hasKeyboardFocus(false))
+    {
+        const auto controls = createKeyboardFocusTraverser()->getAllComponents(this);
+        if (controls.empty())
+            return false;
+        (key.getModifiers().isShiftDown() ? controls.back() : controls.front())
+            ->grabKeyboardFocus();
+        return true;
+    }
     if (!undo && !redo)
         return false;
     stepHistory(undo);

@@ -54,7 +54,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac). */
+    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac); Tab on the window itself
+        goes to its first control (KeyboardAccess). */
     bool keyPressed(const juce::KeyPress& key) override;
 
     /** Undo (back) or redo, as the buttons and keys do: a spin still waiting is dropped

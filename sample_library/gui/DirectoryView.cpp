@@ -8,11 +8,11 @@ namespace
 const juce::Colour rowBackground{juce::Colours::black};
 const juce::Colour accent{2, 92, 195};
 // Every text at a contrast of 4.5:1 or more against its row, a locked list's too, and the
-// selected row's highlight at 3:1 against the others.
+// selected row's highlight at 3:1 against the others (a locked list's, dimmed, less).
 const juce::Colour selectedBackground{26, 92, 164};
 const juce::Colour selectedText{juce::Colours::white};
-const juce::Colour lockedSelectedBackground{80, 90, 105};
-const juce::Colour lockedSelectedText{215, 220, 228};
+const juce::Colour lockedSelectedBackground{40, 46, 56};
+const juce::Colour lockedSelectedText{160, 166, 174};
 const juce::Colour lockedText{140, 140, 140};
 
 // How often the shown folder is checked for added or removed entries.

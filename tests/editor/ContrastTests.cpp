@@ -136,7 +136,10 @@ TEST_F(ContrastOfBrowser, RowsReadAt45To1SelectedOrNotLockedOrNotAndTheHighlight
             EXPECT_GE(textContrast(shot, rowArea(browser->fileList, 0)), 4.5) << "sample";
         }
 
-        // The highlight against a plain row: 3:1, as a control's boundary should.
+        // The highlight against a plain row: 3:1, as a control's boundary should (a locked
+        // list, which takes no input, is dimmed).
+        if (locked)
+            continue;
         const auto highlight = shot.getPixelAt(rowArea(folders, kicks).getRight() - 4,
                                                rowArea(folders, kicks).getCentreY());
         const auto plain = shot.getPixelAt(rowArea(folders, snares).getRight() - 4,
