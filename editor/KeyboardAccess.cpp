@@ -18,6 +18,8 @@ void KeyboardAccess::attachTo(juce::Component& window)
         {
             button->setWantsKeyboardFocus(true);
             button->setMouseClickGrabsKeyboardFocus(false);
+            button->removeKeyListener(this);
+            button->addKeyListener(this);
             continue;
         }
         if (dynamic_cast<juce::ListBox*>(child) != nullptr ||
@@ -32,6 +34,14 @@ void KeyboardAccess::attachTo(juce::Component& window)
 
 bool KeyboardAccess::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
+    // Space presses a button as Return does.
+    if (auto* button = dynamic_cast<juce::Button*>(origin))
+    {
+        if (!button->isEnabled() || key != juce::KeyPress(juce::KeyPress::spaceKey))
+            return false;
+        button->triggerClick();
+        return true;
+    }
     auto* knob = dynamic_cast<juce::Slider*>(origin);
     return knob != nullptr && knob->isEnabled() && moveKnob(*knob, key);
 }

@@ -13,7 +13,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     : AudioProcessorEditor(&p)
     , processorRef(p)
     , backgroundImage(
-          EmbeddedArt::image(PellinaxArt::background_png, PellinaxArt::background_pngSize))
+          EmbeddedArt::Picture(PellinaxArt::background_png, PellinaxArt::background_pngSize))
     , adsrSliders{{ADSRSliders{p, 1}, ADSRSliders{p, 2}, ADSRSliders{p, 3}, ADSRSliders{p, 4}}}
     , compressReverbSliders(p)
     , masterSlider(p)
@@ -27,7 +27,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()}}}
     , sampleNames{{makeSampleName(0), makeSampleName(1), makeSampleName(2)}}
-    , handle(EmbeddedArt::image(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
+    , handle(EmbeddedArt::Picture(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
     , layerPlayback(p.sampleLayers)
     , soundPreviews(layerPlayback, p.parameters, p.hostSampleRate)
     , exportContext(makeExportContext())
@@ -41,7 +41,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                                     fourthScreen.reverseButton,
                                     fourthScreen.exportButton},
                         exportContext)
-    , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
+    , gainMeter(EmbeddedArt::Picture(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight, p.outputClipped)
     , spinAmountsPanel(p)
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
@@ -197,9 +197,9 @@ void AudioPluginAudioProcessorEditor::setUpModeButton()
     // Multi on the left, cut on the right. The attachment comes before the action, so the
     // switch takes the state of "Cut" without running it.
     modeButton.offImage =
-        EmbeddedArt::image(PellinaxArt::multi_button_png, PellinaxArt::multi_button_pngSize);
+        EmbeddedArt::Picture(PellinaxArt::multi_button_png, PellinaxArt::multi_button_pngSize);
     modeButton.onImage =
-        EmbeddedArt::image(PellinaxArt::cut_button_png, PellinaxArt::cut_button_pngSize);
+        EmbeddedArt::Picture(PellinaxArt::cut_button_png, PellinaxArt::cut_button_pngSize);
     modeButton.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
         processorRef.parameters, ParameterIds::cut, modeButton);
     modeButton.setTitle("Mode: multi or cut");

@@ -83,6 +83,20 @@ juce::Image twin(const juce::Image& standard, int density)
     return part(image(data, size, density), (*properties)[sourcePart]);
 }
 
+Picture::Picture(const char* pictureData, int pictureSize)
+    : data(pictureData)
+    , size(pictureSize)
+{
+    // The size from the PNG header (the first chunk, IHDR: width and height, big-endian, at
+    // bytes 16 and 20), so that nothing is decoded before it is drawn.
+    const auto* bytes = reinterpret_cast<const juce::uint8*>(data);
+    if (data != nullptr && size >= 24)
+    {
+        width = static_cast<int>(juce::ByteOrder::bigEndianInt(bytes + 16));
+        height = static_cast<int>(juce::ByteOrder::bigEndianInt(bytes + 20));
+    }
+}
+
 Picture::Picture(juce::Image standard)
     : held(std::move(standard))
     , heldDensity(held.isValid() ? 1 : 0)

@@ -38,6 +38,9 @@ class Picture
 {
 public:
     Picture() = default;
+    /** An embedded picture by its standard picture's data, decoded when first drawn (at the
+        density it is drawn at). */
+    Picture(const char* data, int size);
     /** The picture a decoded embedded image (image()) shows. */
     Picture(juce::Image standard); // NOLINT: implicit, so an embedded image is a picture
 

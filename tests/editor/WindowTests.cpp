@@ -148,6 +148,13 @@ TEST(Window, TabAndArrowKeysWorkTheKnobsWithAVisibleRingAndSpokenNamesAndValues)
     typeKey(*editor, juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent()->getTitle(), "Layer 1 On");
 
+    // Space flips a switch, as Return does.
+    EXPECT_EQ(parameterValue(processor, "Active 1"), 1.0f);
+    typeKey(*editor, juce::KeyPress(juce::KeyPress::spaceKey));
+    EXPECT_EQ(parameterValue(processor, "Active 1"), 0.0f);
+    typeKey(*editor, juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(parameterValue(processor, "Active 1"), 1.0f);
+
     // What a screen reader says: the control's name and its value.
     setParameter(processor, "Reverse 3", 1.0f);
     pump(50);
