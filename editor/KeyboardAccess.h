@@ -7,8 +7,9 @@
     a knob or bar with the focus moves with the arrow keys (up or right to raise it), in fine
     steps while Shift is held, goes to its ends with Home and End, and back to its default with
     Delete or Backspace, as a double click does. Each key is one step of the history (a
-    parameter gesture). Buttons and switches answer Space as well as Return. Controls keep taking the focus from Tab only, not from a mouse click,
-    except lists, which keep the focus a click gives them for their own arrow keys. */
+    parameter gesture). Buttons and switches answer Space as well as Return. Controls keep taking
+   the focus from Tab only, not from a mouse click, except lists, which keep the focus a click gives
+   them for their own arrow keys. */
 class KeyboardAccess : public juce::KeyListener
 {
 public:
