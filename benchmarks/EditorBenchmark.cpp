@@ -7,6 +7,11 @@
 // instanceHeap: bytes of heap an instance holds after construction and prepareToPlay, with no
 // window, empty and with a one-second stereo sample in each layer; windowHeap: the bytes an
 // open window adds (decoded pictures included).
+//
+// At a size (argument: percent): openAndDrawCold, building the window with empty caches and
+// drawing its first frame, the pictures of that size's density decoded on the way;
+// paintWholeWindowAt, drawing all of it again; windowHeapAt, the bytes an open window that has
+// drawn itself holds.
 
 #include "editor/PluginEditor.h"
 #include "tests/support/SampleFiles.h"
@@ -126,8 +131,70 @@ void windowHeap(benchmark::State& state)
     }
     state.counters["heap_MB"] = added / (1024.0 * 1024.0);
 }
+/** A window at the size, as a project that keeps that size opens it. */
+std::unique_ptr<juce::AudioProcessorEditor> openAt(AudioPluginAudioProcessor& processor,
+                                                   int percent)
+{
+    processor.windowSize = percent;
+    return std::unique_ptr<juce::AudioProcessorEditor>(processor.createEditorIfNeeded());
+}
+
+void openAndDrawCold(benchmark::State& state)
+{
+    AudioPluginAudioProcessor processor;
+    const auto percent = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+
+        auto editor = openAt(processor, percent);
+        auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize(image.getPixelData());
+
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+
+void paintWholeWindowAt(benchmark::State& state)
+{
+    AudioPluginAudioProcessor processor;
+    auto editor = openAt(processor, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        benchmark::DoNotOptimize(image.getPixelData());
+    }
+}
+
+void windowHeapAt(benchmark::State& state)
+{
+    AudioPluginAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    double added = 0.0;
+    for (auto _ : state)
+    {
+        juce::ImageCache::releaseUnusedImages();
+        const double before = heapInUse();
+        auto editor = openAt(processor, static_cast<int>(state.range(0)));
+        {
+            // One frame, drawn into an image that is freed before the count.
+            auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+            benchmark::DoNotOptimize(image.getPixelData());
+        }
+        added = heapInUse() - before;
+        editor.reset();
+    }
+    state.counters["heap_MB"] = added / (1024.0 * 1024.0);
+}
 } // namespace
 
+BENCHMARK(openAndDrawCold)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(paintWholeWindowAt)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(windowHeapAt)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(openEditorCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(openEditorWarm)->Unit(benchmark::kMillisecond);
 BENCHMARK(paintWholeWindow)->Unit(benchmark::kMillisecond);

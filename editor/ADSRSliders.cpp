@@ -14,8 +14,8 @@ const std::array<const char*, ADSRSliders::knobCount> ADSRSliders::labelTexts{
     "A", "D", "S", "R", "FILTER", "PITCH", "GAIN"};
 
 ADSRSliders::ADSRSliders(AudioPluginAudioProcessor& processor, int slot)
-    : knobStyle(EmbeddedArt::image(PellinaxArt::black_rotary_slider_png,
-                                   PellinaxArt::black_rotary_slider_pngSize))
+    : knobStyle(EmbeddedArt::Picture(PellinaxArt::black_rotary_slider_png,
+                                     PellinaxArt::black_rotary_slider_pngSize))
     , labelFont(typefaces->labelFont())
 {
     for (std::size_t i = 0; i < knobCount; ++i)

@@ -7,8 +7,8 @@
 #include "../processor/ParameterIds.h"
 
 CompressReverbSliders::CompressReverbSliders(AudioPluginAudioProcessor& processor)
-    : knobStyle(EmbeddedArt::image(PellinaxArt::red_rotary_slider_png,
-                                   PellinaxArt::red_rotary_slider_pngSize))
+    : knobStyle(EmbeddedArt::Picture(PellinaxArt::red_rotary_slider_png,
+                                     PellinaxArt::red_rotary_slider_pngSize))
     , compressAttachment(
           std::make_unique<Attachment>(processor.parameters, ParameterIds::compress, compressKnob))
     , reverbAttachment(

@@ -9,6 +9,6 @@ void CustomButton::paintButton(juce::Graphics& g, bool, bool)
     const int lit = half;
 
     const bool on = getToggleState();
-    g.drawImage(offImage, 0, 0, width, half, 0, on ? unlit : lit, width, half, false);
-    g.drawImage(onImage, width, 0, width, half, 0, on ? lit : unlit, width, half, false);
+    offImage.draw(g, {0, 0, width, half}, {0, on ? unlit : lit, width, half});
+    onImage.draw(g, {width, 0, width, half}, {0, on ? lit : unlit, width, half});
 }

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "../resources/EmbeddedArt.h"
+
 #include <memory>
 
 /** A two-way switch drawn as two icons side by side, exactly one of them lit: the left icon
@@ -19,8 +21,8 @@ public:
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
     // Destroyed in reverse: the attachment first, then the images, then the button itself.
-    juce::Image onImage;
-    juce::Image offImage;
+    EmbeddedArt::Picture onImage;
+    EmbeddedArt::Picture offImage;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachment;
 
 private:

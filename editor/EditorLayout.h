@@ -4,10 +4,15 @@
 
 #include <array>
 
-/** Where everything sits in the plug-in window, in pixels. The window never changes size, so
-    every place is a fixed rectangle. The editor and its panels lay out their children from
-    these constants, and the artwork program draws the background's frames, screens and knob
-    scales from the same numbers, so the two always line up. */
+/** Where everything sits in the plug-in window, in units: the window is 1000 x 820 units, and
+    a unit is a pixel at 100 % on a standard-density screen. The editor and its panels lay out
+    their children from these constants, the editor scales them all by one factor for the
+    window's size, and the artwork program draws the background's frames, screens and knob
+    scales from the same numbers (at both densities), so the two always line up.
+
+    A new control of the window gets its rectangle here, in units, and the editor places it in
+    its resized() with place(control, EditorLayout::box); a control inside a panel is laid out
+    by its panel in the panel's units and scales with it. Nothing lays out in window pixels. */
 namespace EditorLayout
 {
 using Box = juce::Rectangle<int>;
@@ -44,6 +49,8 @@ inline const Box playingControls{822, 779, 153, 25};
 inline const Box spinAmounts{900, 392, 94, 244};
 /** The "Quality" switch ("HQ"), right of the master knob. */
 inline const Box qualitySwitch{771, 736, 36, 18};
+/** The window's size menu, in the margin under "HIT". */
+inline const Box sizeMenu{8, 788, 50, 20};
 
 /** The button row of a layer panel (`Screen`), in panel pixels. */
 namespace ScreenPanel

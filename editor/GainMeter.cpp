@@ -9,7 +9,7 @@ constexpr int frames = 20;   // frame k lights the k leftmost of the strip's seg
 constexpr int segments = 19; // from -40 dB at the left to +5 dB at the right
 } // namespace
 
-GainMeter::GainMeter(juce::Image strip, const std::atomic<float>& levelLeft,
+GainMeter::GainMeter(EmbeddedArt::Picture strip, const std::atomic<float>& levelLeft,
                      const std::atomic<float>& levelRight, std::atomic<bool>& clipped)
     : ledStrip(std::move(strip))
     , levelSourceLeft(levelLeft)
@@ -48,17 +48,17 @@ void GainMeter::paint(juce::Graphics& g)
     }
 }
 
-void GainMeter::paintClipLight(juce::Graphics& g, int y) const
+void GainMeter::paintClipLight(juce::Graphics& g, int y)
 {
     // The top segment as the last frame (every segment lit) draws it: from its left edge on.
     const int width = ledStrip.getWidth();
     const int frameHeight = ledStrip.getHeight() / frames;
     const int left = ((segments - 1) * width * 2 + segments) / (segments * 2);
-    g.drawImage(ledStrip, left, y, width - left, frameHeight, left, (frames - 1) * frameHeight,
-                width - left, frameHeight, false);
+    ledStrip.draw(g, {left, y, width - left, frameHeight},
+                  {left, (frames - 1) * frameHeight, width - left, frameHeight});
 }
 
-void GainMeter::paintChannel(juce::Graphics& g, float shown, int y) const
+void GainMeter::paintChannel(juce::Graphics& g, float shown, int y)
 {
     const int frame = frameIndexFor(shown);
     if (frame < 0)
@@ -66,6 +66,5 @@ void GainMeter::paintChannel(juce::Graphics& g, float shown, int y) const
 
     const int width = ledStrip.getWidth();
     const int frameHeight = ledStrip.getHeight() / frames;
-    g.drawImage(ledStrip, 0, y, width, frameHeight, 0, frame * frameHeight, width, frameHeight,
-                false);
+    ledStrip.draw(g, {0, y, width, frameHeight}, {0, frame * frameHeight, width, frameHeight});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../resources/EmbeddedArt.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -16,7 +18,7 @@ class GainMeter : public juce::Component, public juce::Timer
 {
 public:
     /** ledStrip: 20 frames top to bottom, frame k lighting k LEDs in its upper half. */
-    GainMeter(juce::Image ledStrip, const std::atomic<float>& levelLeft,
+    GainMeter(EmbeddedArt::Picture ledStrip, const std::atomic<float>& levelLeft,
               const std::atomic<float>& levelRight, std::atomic<bool>& clipped);
 
     void paint(juce::Graphics& g) override;
@@ -42,10 +44,10 @@ public:
     float getShownRight() const noexcept { return shownRight; }
 
 private:
-    void paintChannel(juce::Graphics& g, float shown, int y) const;
-    void paintClipLight(juce::Graphics& g, int y) const;
+    void paintChannel(juce::Graphics& g, float shown, int y);
+    void paintClipLight(juce::Graphics& g, int y);
 
-    juce::Image ledStrip;
+    EmbeddedArt::Picture ledStrip;
     const std::atomic<float>& levelSourceLeft;
     float shownLeft = 0.0f;
     const std::atomic<float>& levelSourceRight;

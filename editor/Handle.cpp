@@ -1,6 +1,6 @@
 #include "Handle.h"
 
-Handle::Handle(juce::Image strip)
+Handle::Handle(EmbeddedArt::Picture strip)
     : leverStrip(std::move(strip))
 {
 }
@@ -9,8 +9,8 @@ void Handle::paint(juce::Graphics& g)
 {
     const int width = leverStrip.getWidth();
     const int frameHeight = frameHeightOf(leverStrip);
-    g.drawImage(leverStrip, 0, 0, width, frameHeight, 0, frameIndex * frameHeight, width,
-                frameHeight, false);
+    leverStrip.draw(g, {0, 0, width, frameHeight},
+                    {0, frameIndex * frameHeight, width, frameHeight});
 }
 
 void Handle::timerCallback()

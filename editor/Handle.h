@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../resources/EmbeddedArt.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The lever beside the spin button. A spin starts its timer (startTimerHz(60)); each tick
@@ -10,7 +12,7 @@ class Handle : public juce::Component, public juce::Timer
 {
 public:
     /** leverStrip: 129 frames top to bottom, frame 0 at rest. */
-    explicit Handle(juce::Image leverStrip);
+    explicit Handle(EmbeddedArt::Picture leverStrip);
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
@@ -19,13 +21,13 @@ public:
     int getFrameIndex() const noexcept { return frameIndex; }
 
     /** Frame height of a lever strip: (height - 200) / 128, 319 for a 41151-pixel strip. */
-    static int frameHeightOf(const juce::Image& strip) noexcept
+    static int frameHeightOf(const EmbeddedArt::Picture& strip) noexcept
     {
         return (strip.getHeight() - 200) / 128;
     }
 
 private:
-    juce::Image leverStrip;
+    EmbeddedArt::Picture leverStrip;
     int frameIndex = 0;
     int frameStep = 20;
 

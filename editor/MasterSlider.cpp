@@ -7,8 +7,8 @@
 #include "../processor/ParameterIds.h"
 
 MasterSlider::MasterSlider(AudioPluginAudioProcessor& processor)
-    : knobStyle(EmbeddedArt::image(PellinaxArt::master_rotary_slider_png,
-                                   PellinaxArt::master_rotary_slider_pngSize))
+    : knobStyle(EmbeddedArt::Picture(PellinaxArt::master_rotary_slider_png,
+                                     PellinaxArt::master_rotary_slider_pngSize))
     , attachment(std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
           processor.parameters, ParameterIds::masterGain, knob))
     , labelFont(typefaces->labelFont())

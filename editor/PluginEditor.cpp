@@ -5,6 +5,7 @@
 #include "PellinaxArt.h"
 
 #include "../processor/ParameterIds.h"
+#include "../processor/WindowSize.h"
 
 #include "../resources/EmbeddedArt.h"
 
@@ -12,7 +13,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     : AudioProcessorEditor(&p)
     , processorRef(p)
     , backgroundImage(
-          EmbeddedArt::image(PellinaxArt::background_png, PellinaxArt::background_pngSize))
+          EmbeddedArt::Picture(PellinaxArt::background_png, PellinaxArt::background_pngSize))
     , adsrSliders{{ADSRSliders{p, 1}, ADSRSliders{p, 2}, ADSRSliders{p, 3}, ADSRSliders{p, 4}}}
     , compressReverbSliders(p)
     , masterSlider(p)
@@ -26,7 +27,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()},
                           DirectoryFileView{directoryThread, p.sampleLayers.getSampleRoot()}}}
     , sampleNames{{makeSampleName(0), makeSampleName(1), makeSampleName(2)}}
-    , handle(EmbeddedArt::image(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
+    , handle(EmbeddedArt::Picture(PellinaxArt::handle_png, PellinaxArt::handle_pngSize))
     , layerPlayback(p.sampleLayers)
     , soundPreviews(layerPlayback, p.parameters, p.hostSampleRate)
     , exportContext(makeExportContext())
@@ -40,7 +41,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                                     fourthScreen.reverseButton,
                                     fourthScreen.exportButton},
                         exportContext)
-    , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
+    , gainMeter(EmbeddedArt::Picture(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight, p.outputClipped)
     , spinAmountsPanel(p)
     , qualitySwitch(p.parameters)
@@ -64,12 +65,101 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
 
     // Clicks on the window's background give it the keys, for undo and redo.
     setWantsKeyboardFocus(true);
-    setResizable(false, false);
-    setSize(EditorLayout::windowWidth, EditorLayout::windowHeight);
+    setLookAndFeel(&style);
+    nameControls();
+    keyboardAccess.attachTo(*this);
+    setFocusOrder();
+    addChildComponent(focusRing);
+    setUpSizing();
+}
+
+void AudioPluginAudioProcessorEditor::setFocusOrder()
+{
+    // The preset bar from left to right (its delete button lies a pixel higher than the rest).
+    int barOrder = 0;
+    for (juce::Component* control : std::initializer_list<juce::Component*>{
+             &header.saveButton, &header.deleteButton, &header.presetList, &header.previousButton,
+             &header.nextButton, &modeButton})
+        control->setExplicitFocusOrder(++barOrder);
+
+    int order = 0;
+    const auto next = [&order](juce::Component& panel) { panel.setExplicitFocusOrder(++order); };
+    next(header);
+    next(historyButtons);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        next(screens[i]);
+        next(adsrSliders[i]);
+        if (i > 0)
+            next(lockButtons[i - 1]);
+        next(directoryFileViews[i]);
+        next(folders[i]);
+    }
+    next(spinAmountsPanel);
+    next(fourthScreen);
+    next(adsrSliders[3]);
+    next(compressReverbSliders);
+    next(masterSlider);
+    next(spinButton);
+    next(playingControls);
+    next(sizeMenu);
+}
+
+void AudioPluginAudioProcessorEditor::setUpSizing()
+{
+    using namespace EditorLayout;
+    // The project's size, else the one the user chose last.
+    const int kept = processorRef.windowSize.load();
+    const int opening = kept != 0 ? kept : WindowSize::userDefault();
+    const juce::ScopedValueSetter<bool> ownSize(applyingSize, true);
+
+    setResizeLimits(windowWidth * WindowSize::minimumPercent / 100,
+                    windowHeight * WindowSize::minimumPercent / 100,
+                    windowWidth * WindowSize::maximumPercent / 100,
+                    windowHeight * WindowSize::maximumPercent / 100);
+    getConstrainer()->setFixedAspectRatio(static_cast<double>(windowWidth) / windowHeight);
+    setResizable(true, true);
+
+    sizeMenu.onChoose = [this](int percent) { setSizePercent(percent); };
+    processorRef.onWindowSizeRestored = [this] { triggerAsyncUpdate(); };
+    setSizePercent(opening);
+}
+
+void AudioPluginAudioProcessorEditor::setSizePercent(int percent)
+{
+    using namespace EditorLayout;
+    percent = WindowSize::limited(percent);
+    setSize(juce::roundToInt(windowWidth * percent / 100.0),
+            juce::roundToInt(windowHeight * percent / 100.0));
+}
+
+void AudioPluginAudioProcessorEditor::handleAsyncUpdate()
+{
+    const juce::ScopedValueSetter<bool> ownSize(applyingSize, true);
+    setSizePercent(processorRef.windowSize.load());
+}
+
+void AudioPluginAudioProcessorEditor::timerCallback()
+{
+    stopTimer();
+    WindowSize::setUserDefault(sizePercent);
+}
+
+void AudioPluginAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        sizeMenu.makeMenu().showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(
+            juce::Rectangle<int>(1, 1).withPosition(event.getScreenPosition())));
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
+    processorRef.onWindowSizeRestored = nullptr;
+    cancelPendingUpdate();
+    // A size the user chose a moment ago is kept although the window closes first.
+    if (isTimerRunning())
+        timerCallback();
+    setLookAndFeel(nullptr);
     directoryThread.stopThread(1000);
     processorRef.history.onChange = nullptr;
     processorRef.history.onSampleRestored = nullptr;
@@ -108,9 +198,9 @@ void AudioPluginAudioProcessorEditor::setUpModeButton()
     // Multi on the left, cut on the right. The attachment comes before the action, so the
     // switch takes the state of "Cut" without running it.
     modeButton.offImage =
-        EmbeddedArt::image(PellinaxArt::multi_button_png, PellinaxArt::multi_button_pngSize);
+        EmbeddedArt::Picture(PellinaxArt::multi_button_png, PellinaxArt::multi_button_pngSize);
     modeButton.onImage =
-        EmbeddedArt::image(PellinaxArt::cut_button_png, PellinaxArt::cut_button_pngSize);
+        EmbeddedArt::Picture(PellinaxArt::cut_button_png, PellinaxArt::cut_button_pngSize);
     modeButton.attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment>(
         processorRef.parameters, ParameterIds::cut, modeButton);
     modeButton.setTitle("Mode: multi or cut");
@@ -181,6 +271,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(historyButtons);
     addAndMakeVisible(spinAmountsPanel);
     addAndMakeVisible(qualitySwitch);
+    addAndMakeVisible(sizeMenu);
 }
 
 void AudioPluginAudioProcessorEditor::connectCallbacks()
@@ -265,6 +356,18 @@ bool AudioPluginAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
     const bool undo = key == juce::KeyPress('z', command, 0);
     const bool redo =
         key == juce::KeyPress('z', command | shift, 0) || key == juce::KeyPress('y', command, 0);
+
+    // Tab on the window itself (after a click on its background) goes to its first control,
+    // Shift+Tab to its last; from a control, the framework moves on.
+    if (key.isKeyCode(juce::KeyPress::tabKey) && hasKeyboardFocus(false))
+    {
+        const auto controls = createKeyboardFocusTraverser()->getAllComponents(this);
+        if (controls.empty())
+            return false;
+        (key.getModifiers().isShiftDown() ? controls.back() : controls.front())
+            ->grabKeyboardFocus();
+        return true;
+    }
     if (!undo && !redo)
         return false;
     stepHistory(undo);
@@ -340,36 +443,57 @@ void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool auditio
 
 void AudioPluginAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.drawImageAt(backgroundImage, 0, 0);
+    using namespace EditorLayout;
+    g.addTransform(juce::AffineTransform::scale(scale));
+    backgroundImage.draw(g, {windowWidth, windowHeight}, {windowWidth, windowHeight});
+}
+
+void AudioPluginAudioProcessorEditor::place(juce::Component& child, juce::Rectangle<int> units)
+{
+    child.setTransform(juce::AffineTransform::scale(scale));
+    child.setBounds(units);
 }
 
 void AudioPluginAudioProcessorEditor::resized()
 {
+    scale = static_cast<float>(getWidth()) / static_cast<float>(EditorLayout::windowWidth);
+
     for (std::size_t i = 0; i < screens.size(); ++i)
-        screens[i].setBounds(EditorLayout::screens[i]);
+        place(screens[i], EditorLayout::screens[i]);
     for (std::size_t i = 0; i < adsrSliders.size(); ++i)
-        adsrSliders[i].setBounds(EditorLayout::adsrSliders[i]);
+        place(adsrSliders[i], EditorLayout::adsrSliders[i]);
     for (std::size_t i = 0; i < folders.size(); ++i)
-        folders[i].setBounds(EditorLayout::folders[i]);
+        place(folders[i], EditorLayout::folders[i]);
     for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
-        directoryFileViews[i].setBounds(EditorLayout::directoryFileViews[i]);
+        place(directoryFileViews[i], EditorLayout::directoryFileViews[i]);
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
-        sampleNames[i].setBounds(EditorLayout::sampleNames[i]);
-    spinButton.setBounds(EditorLayout::spinButton);
+        place(sampleNames[i], EditorLayout::sampleNames[i]);
+    place(spinButton, EditorLayout::spinButton);
     // Laying a lock out applies its folder rule.
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
-        lockButtons[i].setBounds(EditorLayout::lockButtons[i]);
-    fourthScreen.setBounds(EditorLayout::fourthScreen);
+        place(lockButtons[i], EditorLayout::lockButtons[i]);
+    place(fourthScreen, EditorLayout::fourthScreen);
     for (std::size_t i = 0; i < waveformViews.size(); ++i)
-        waveformViews[i].setBounds(EditorLayout::waveformViews[i]);
-    finalWaveformView.setBounds(EditorLayout::finalWaveformView);
-    compressReverbSliders.setBounds(EditorLayout::compressReverbSliders);
-    gainMeter.setBounds(EditorLayout::gainMeter);
-    masterSlider.setBounds(EditorLayout::masterSlider);
-    handle.setBounds(EditorLayout::handle);
-    header.setBounds(EditorLayout::header);
-    playingControls.setBounds(EditorLayout::playingControls);
-    historyButtons.setBounds(EditorLayout::historyButtons);
-    spinAmountsPanel.setBounds(EditorLayout::spinAmounts);
-    qualitySwitch.setBounds(EditorLayout::qualitySwitch);
+        place(waveformViews[i], EditorLayout::waveformViews[i]);
+    place(finalWaveformView, EditorLayout::finalWaveformView);
+    place(compressReverbSliders, EditorLayout::compressReverbSliders);
+    place(gainMeter, EditorLayout::gainMeter);
+    place(masterSlider, EditorLayout::masterSlider);
+    place(handle, EditorLayout::handle);
+    place(header, EditorLayout::header);
+    place(playingControls, EditorLayout::playingControls);
+    place(historyButtons, EditorLayout::historyButtons);
+    place(spinAmountsPanel, EditorLayout::spinAmounts);
+    place(qualitySwitch, EditorLayout::qualitySwitch);
+    place(sizeMenu, EditorLayout::sizeMenu);
+    focusRing.update();
+
+    // The size is the project's from now on; one the user settled on is also the default for
+    // new windows, written once the dragging has stopped for a moment.
+    const int percent = juce::roundToInt(getWidth() * 100.0 / EditorLayout::windowWidth);
+    sizeMenu.setPercent(percent);
+    processorRef.windowSize.store(percent);
+    if (!applyingSize && sizePercent != 0 && percent != sizePercent)
+        startTimer(400);
+    sizePercent = percent;
 }

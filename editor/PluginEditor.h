@@ -3,16 +3,20 @@
 #include "ADSRSliders.h"
 #include "CompressReverbSliders.h"
 #include "CustomButton.h"
+#include "EditorStyle.h"
+#include "FocusRing.h"
 #include "FourthScreen.h"
 #include "GainMeter.h"
 #include "Handle.h"
 #include "HistoryButtons.h"
+#include "KeyboardAccess.h"
 #include "MasterSlider.h"
 #include "PlayingControls.h"
 #include "QualitySwitch.h"
 #include "RotarySliderStyle.h"
 #include "SampleLayersPlayback.h"
 #include "Screen.h"
+#include "SizeMenu.h"
 #include "SpinAmountsPanel.h"
 
 #include "../presets/gui/Header.h"
@@ -31,12 +35,18 @@
 
 #include <array>
 
-/** The plug-in window: one fixed 1000 x 820 background picture with every panel placed on it
-    at fixed pixels. It owns the panels, builds them in the order of its members, lays them out
-    and connects the callbacks that make one panel act on another or on the processor. It
-    keeps no sound or parameter state: the panels bind to the parameters, and everything else
-    goes through the processor, so the host may open and close it at any time. */
-class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
+/** The plug-in window: one background picture with every panel placed on it at the places of
+    EditorLayout, in units of a 1000 x 820 window. The window can be sized from 75 to 200 % with
+    its aspect kept (its corner, the host, the size menu); every panel is then laid out in
+    units and drawn through one scale, so the layout is the same at any size, and pictures are
+    drawn from the set of the density they land on. It owns the panels, builds them in the
+    order of its members, lays them out and connects the callbacks that make one panel act on
+    another or on the processor. It keeps no sound or parameter state: the panels bind to the
+    parameters, and everything else goes through the processor, so the host may open and close
+    it at any time. */
+class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                        private juce::AsyncUpdater,
+                                        private juce::Timer
 {
 public:
     explicit AudioPluginAudioProcessorEditor(AudioPluginAudioProcessor& processor);
@@ -45,7 +55,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac). */
+    /** Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac); Tab on the window itself
+        goes to its first control (KeyboardAccess). */
     bool keyPressed(const juce::KeyPress& key) override;
 
     /** Undo (back) or redo, as the buttons and keys do: a spin still waiting is dropped
@@ -55,7 +66,25 @@ public:
     /** The keep button's action: the current hit saved as a new preset and shown chosen. */
     void keepHit();
 
+    /** The window at a size in percent (WindowSize), as the size menu sets it. */
+    void setSizePercent(int percent);
+    /** The size shown now, in percent, rounded. */
+    int getSizePercent() const noexcept { return sizePercent; }
+
+    /** A right click on the background opens the size menu. */
+    void mouseDown(const juce::MouseEvent& event) override;
+
 private:
+    void handleAsyncUpdate() override; // a restored state named a size
+    void timerCallback() override;     // a size the user settled on becomes the default
+    void setUpSizing();
+    /** Names and tooltips of the controls (ControlNames.cpp). */
+    void nameControls();
+    /** The order Tab takes through the panels: the preset bar, each layer's column top to
+        bottom, the spin's amounts, the hit's row, the spin and the playing controls. */
+    void setFocusOrder();
+    /** Puts a child at its place in units; the window's scale makes it its size. */
+    void place(juce::Component& child, juce::Rectangle<int> units);
     void addChildrenInStackingOrder();
     void connectCallbacks();
     void connectSampleBrowsers();
@@ -81,7 +110,9 @@ private:
 
     // Members in the order they are built.
     AudioPluginAudioProcessor& processorRef;
-    juce::Image backgroundImage;
+    EditorStyle style;             // the children's look, unless they have their own
+    KeyboardAccess keyboardAccess; // outlives the knobs that send it their keys
+    EmbeddedArt::Picture backgroundImage;
     juce::TimeSliceThread directoryThread{""};
     std::array<ADSRSliders, 4> adsrSliders;
     CompressReverbSliders compressReverbSliders;
@@ -107,6 +138,13 @@ private:
     HistoryButtons historyButtons;
     SpinAmountsPanel spinAmountsPanel;
     QualitySwitch qualitySwitch;
+    SizeMenu sizeMenu;
+    juce::TooltipWindow tooltipWindow{this, 700};
+    FocusRing focusRing{*this};
+
+    float scale = 1.0f;        // window pixels per unit
+    int sizePercent = 0;       // the size laid out last, 0 before the first layout
+    bool applyingSize = false; // a size set by the window itself, not chosen by the user
 
     // The rules that tie the panels above together; they go first when the window closes.
     std::array<FolderLock, 2> folderLocks;

@@ -9,7 +9,7 @@ const juce::Colour highlight{0x1affffff}; // white at alpha 0.1
 const juce::Colour black{0xff000000};
 } // namespace
 
-RotarySliderStyle::RotarySliderStyle(juce::Image strip)
+RotarySliderStyle::RotarySliderStyle(EmbeddedArt::Picture strip)
     : filmStrip(std::move(strip))
 {
 }
@@ -70,6 +70,5 @@ void RotarySliderStyle::drawRotarySlider(juce::Graphics& g, int, int, int, int,
     const int width = filmStrip.getWidth();
     const int frameHeight = filmStrip.getHeight() / frameDivisor;
     const int frame = frameIndexFor(sliderPosProportional);
-    g.drawImage(filmStrip, 0, 0, width, frameHeight, 0, frame * frameHeight, width, frameHeight,
-                false);
+    filmStrip.draw(g, {0, 0, width, frameHeight}, {0, frame * frameHeight, width, frameHeight});
 }

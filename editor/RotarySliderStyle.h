@@ -1,12 +1,14 @@
 #pragma once
 
+#include "../resources/EmbeddedArt.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The plug-in's look-and-feel. Knobs are drawn from a film strip: a tall picture holding one
     frame per position, top to bottom, of which the frame for the knob's position is copied
-    unscaled to the knob's top-left corner. Combo boxes, pop-up menus, text buttons, text
-    editors and the knobs' value bubbles get a dark panel colour. Built without a strip it
-    draws no knobs and serves only the widgets. */
+    unscaled to the knob's top-left corner, from the strip of the density the knob is drawn at.
+   Combo boxes, pop-up menus, text buttons, text editors and the knobs' value bubbles get a dark
+   panel colour. Built without a strip it draws no knobs and serves only the widgets. */
 class RotarySliderStyle : public juce::LookAndFeel_V4
 {
 public:
@@ -15,7 +17,7 @@ public:
     /** Frames in a strip, after the first: a strip holds positions 0 to 128. */
     static constexpr int frameDivisor = 128;
 
-    explicit RotarySliderStyle(juce::Image strip);
+    explicit RotarySliderStyle(EmbeddedArt::Picture strip);
     RotarySliderStyle();
 
     /** The frame shown for a proportional position from 0 to 1: trunc(p x 128), so only
@@ -43,7 +45,7 @@ public:
                           juce::Slider& slider) override;
 
 private:
-    juce::Image filmStrip;
+    EmbeddedArt::Picture filmStrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RotarySliderStyle)
 };

@@ -43,8 +43,8 @@ juce::String amountText(int family, double amount)
 
 SpinAmountsPanel::SpinAmountsPanel(AudioPluginAudioProcessor& p)
     : processor(p)
-    , knobStyle(EmbeddedArt::image(PellinaxArt::vary_rotary_slider_png,
-                                   PellinaxArt::vary_rotary_slider_pngSize))
+    , knobStyle(EmbeddedArt::Picture(PellinaxArt::vary_rotary_slider_png,
+                                     PellinaxArt::vary_rotary_slider_pngSize))
 {
     const auto labelFont = typefaces->labelFont(15.0f);
     title.setText("SPIN VARIES", juce::dontSendNotification);

@@ -6,6 +6,7 @@
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
 #include "StateIdentifiers.h"
+#include "WindowSize.h"
 #include "engine/GainGlide.h"
 
 #include "../files/DragOutRenders.h"
@@ -199,6 +200,8 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     if (auto xml = ProcessorState::createXml(parameters, presetManager.getCurrentPreset(), names))
     {
         getSpinAmounts().writeTo(*xml);
+        if (const int size = windowSize.load(); size != 0)
+            xml->setAttribute(WindowSize::attribute, size);
         copyXmlToBinary(*xml, destData);
     }
 }
@@ -223,11 +226,21 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     xml->deleteAllChildElementsWithTagName(SpinAmounts::xmlTag.toString());
     history.clear();
 
+    // The window's size is the project's, not the parameter tree's (presets do not carry it).
+    const auto restoredSize = WindowSize::parse(xml->getStringAttribute(WindowSize::attribute));
+    xml->removeAttribute(WindowSize::attribute);
+
     if (restored->presetName)
         presetManager.setCurrentPreset(*restored->presetName);
     for (int n = 0; n < 3; ++n)
         setSelectedFileName(n, restored->fileNames[static_cast<std::size_t>(n)]);
     ProcessorState::replaceParameters(parameters, *xml);
+    if (restoredSize)
+    {
+        windowSize.store(*restoredSize);
+        if (onWindowSizeRestored)
+            onWindowSizeRestored();
+    }
 
     // The restored files are heard with or without an editor: loaded before this returns on
     // the message thread, handed to it from any other (see SampleLayers::restoreFiles).

@@ -125,6 +125,12 @@ public:
     /** Undo and redo of the changes made in the window or on the user's behalf. */
     EditHistory history;
 
+    /** The window's size in percent (WindowSize) that the project keeps: 0 until a window has
+        been shown or a state named one; saved in the state when not 0. */
+    std::atomic<int> windowSize{0};
+    /** Called after a restored state named a window size, on the thread that restored it. */
+    std::function<void()> onWindowSizeRestored;
+
 private:
     EditHistory::Samples historySamples();
 

@@ -35,12 +35,12 @@ public:
 
     void resized() override;
 
-    /** The places of the bar's children, in its own pixels. The delete button sits one
-        pixel higher than the rest. */
+    /** The places of the bar's children, in its own pixels. The delete button is a pixel
+        shorter than the rest, so that its taller picture, centred in it, sits a pixel higher. */
     struct Layout
     {
         static inline const juce::Rectangle<int> save{0, 0, 51, 25};
-        static inline const juce::Rectangle<int> remove{55, -1, 51, 25};
+        static inline const juce::Rectangle<int> remove{55, 0, 51, 24};
         static inline const juce::Rectangle<int> list{118, 0, 258, 25};
         static inline const juce::Rectangle<int> previous{385, 0, 25, 25};
         static inline const juce::Rectangle<int> next{413, 0, 25, 25};

@@ -6,8 +6,14 @@
 namespace
 {
 const juce::Colour rowBackground{juce::Colours::black};
-const juce::Colour selectedBackground{20, 20, 20};
 const juce::Colour accent{2, 92, 195};
+// Every text at a contrast of 4.5:1 or more against its row, a locked list's too, and the
+// selected row's highlight at 3:1 against the others (a locked list's, dimmed, less).
+const juce::Colour selectedBackground{26, 92, 164};
+const juce::Colour selectedText{juce::Colours::white};
+const juce::Colour lockedSelectedBackground{40, 46, 56};
+const juce::Colour lockedSelectedText{160, 166, 174};
+const juce::Colour lockedText{140, 140, 140};
 
 // How often the shown folder is checked for added or removed entries.
 constexpr int watchIntervalMs = 1000;
@@ -304,15 +310,16 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
     if (text.isEmpty())
         return;
 
+    // A locked list shows in grey that it follows another.
+    const bool locked = !isEnabled();
     g.fillAll(rowBackground);
     if (selected)
-        g.fillAll(selectedBackground);
+        g.fillAll(locked ? lockedSelectedBackground : selectedBackground);
 
-    auto colour = selected ? accent : juce::Colours::white;
-    if (!isEnabled())
-        colour = colour.withMultipliedAlpha(0.55f); // a locked list shows that it follows another
-
-    g.setColour(colour);
+    if (selected)
+        g.setColour(locked ? lockedSelectedText : selectedText);
+    else
+        g.setColour(locked ? lockedText : juce::Colours::white);
     g.setFont(rowFont);
     g.drawText(text, 5, 0, width, height, juce::Justification::centredLeft, true);
 }

@@ -60,13 +60,22 @@ bool differ(const juce::Image& a, juce::Rectangle<int> areaA, juce::Rectangle<in
 
 TEST(Artwork, EveryPictureDecodesAtItsSize)
 {
-    EXPECT_EQ(PellinaxArt::namedResourceListSize, 29) << "27 pictures and 2 fonts";
+    EXPECT_EQ(PellinaxArt::namedResourceListSize, 56) << "27 pictures at two densities, 2 fonts";
     for (const auto& picture : pictures)
     {
         const auto image = decode(picture.name);
         ASSERT_TRUE(image.isValid()) << picture.name;
         EXPECT_EQ(image.getWidth(), picture.width) << picture.name;
         EXPECT_EQ(image.getHeight(), picture.height) << picture.name;
+
+        // The dense twin: twice the pixels each way, found from the standard picture.
+        int size = 0;
+        const char* data = PellinaxArt::getNamedResource(picture.name, size);
+        const auto dense = EmbeddedArt::image(data, size, 2);
+        ASSERT_TRUE(dense.isValid()) << picture.name;
+        EXPECT_EQ(dense.getWidth(), 2 * picture.width) << picture.name;
+        EXPECT_EQ(dense.getHeight(), 2 * picture.height) << picture.name;
+        EXPECT_EQ(EmbeddedArt::twin(image, 2), dense) << picture.name;
     }
 }
 

@@ -38,10 +38,10 @@ struct ModeSwitch : testing::Test
     {
         const auto shot = snapshot(button);
         const juce::Rectangle<int> unlitHalf(0, 0, 40, 25), litHalf(0, 25, 40, 25);
-        const bool leftLit = samePixels(shot, {0, 0, 40, 25}, button.offImage, litHalf);
-        const bool leftUnlit = samePixels(shot, {0, 0, 40, 25}, button.offImage, unlitHalf);
-        const bool rightLit = samePixels(shot, {40, 0, 40, 25}, button.onImage, litHalf);
-        const bool rightUnlit = samePixels(shot, {40, 0, 40, 25}, button.onImage, unlitHalf);
+        const bool leftLit = samePixels(shot, {0, 0, 40, 25}, button.offImage.at(1), litHalf);
+        const bool leftUnlit = samePixels(shot, {0, 0, 40, 25}, button.offImage.at(1), unlitHalf);
+        const bool rightLit = samePixels(shot, {40, 0, 40, 25}, button.onImage.at(1), litHalf);
+        const bool rightUnlit = samePixels(shot, {40, 0, 40, 25}, button.onImage.at(1), unlitHalf);
         EXPECT_NE(leftLit, leftUnlit);
         EXPECT_NE(rightLit, rightUnlit);
         EXPECT_TRUE(transparent(shot, {80, 0, 20, 25})) << "nothing beyond the two icons";

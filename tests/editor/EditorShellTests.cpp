@@ -72,12 +72,12 @@ Panel& child(Editor& editor, std::size_t index = 0)
 }
 } // namespace
 
-TEST_F(Instance, TheWindowIsFixedAt1000By820WithTheBackgroundUnscaled)
+TEST_F(Instance, TheWindowOpensAt1000By820WithTheBackgroundUnscaled)
 {
     auto editor = openEditor(processor);
     EXPECT_EQ(editor->getWidth(), 1000);
     EXPECT_EQ(editor->getHeight(), 820);
-    EXPECT_FALSE(editor->isResizable());
+    EXPECT_TRUE(editor->isResizable()) << "75 to 200 %, see WindowSizeTests";
 
     juce::Image painted(juce::Image::ARGB, 1000, 820, true);
     {
@@ -133,11 +133,19 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(HistoryButtons), R(843, 19, 147, 25)},
         {typeid(SpinAmountsPanel), R(900, 392, 94, 244)},
         {typeid(QualitySwitch), R(771, 736, 36, 18)},
+        {typeid(SizeMenu), R(8, 788, 50, 20)},
+        {typeid(juce::ResizableCornerComponent), R(982, 802, 18, 18)},
     };
-    ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));
-    for (int i = 0; i < editor->getNumChildComponents(); ++i)
+    // The panels, without the tooltip and the focus ring, which are shown only for a moment.
+    std::vector<juce::Component*> panels;
+    for (auto* child : editor->getChildren())
+        if (dynamic_cast<juce::TooltipWindow*>(child) == nullptr &&
+            dynamic_cast<FocusRing*>(child) == nullptr)
+            panels.push_back(child);
+    ASSERT_EQ(panels.size(), std::size(places));
+    for (std::size_t i = 0; i < panels.size(); ++i)
     {
-        auto* component = editor->getChildComponent(i);
+        auto* component = panels[i];
         EXPECT_EQ(typeid(*component), places[i].type) << "child " << i;
         EXPECT_EQ(component->getBounds(), places[i].bounds) << "child " << i;
         EXPECT_TRUE(component->isVisible()) << "child " << i;

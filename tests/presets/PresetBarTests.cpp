@@ -20,7 +20,7 @@ TEST_F(PresetBar, ItsChildrenLieInTheirPlacesTheDeleteButtonAPixelHigher)
 
     using R = juce::Rectangle<int>;
     const std::pair<juce::Component*, R> places[] = {
-        {&header.saveButton, R(0, 0, 51, 25)},       {&header.deleteButton, R(55, -1, 51, 25)},
+        {&header.saveButton, R(0, 0, 51, 25)},       {&header.deleteButton, R(55, 0, 51, 24)},
         {&header.previousButton, R(385, 0, 25, 25)}, {&header.nextButton, R(413, 0, 25, 25)},
         {&modeSwitch(), R(480, 0, 100, 25)},         {&header.presetList, R(118, 0, 258, 25)},
         {&header.modeLabel, R(442, 1, 50, 25)},

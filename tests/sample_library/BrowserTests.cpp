@@ -344,7 +344,7 @@ TEST_F(Browser, AFailedCopyIsReportedAndLeavesNothingBehind)
     EXPECT_FALSE((root / "Kicks").exists());
 }
 
-TEST_F(Browser, RowsShowTheSelectedFileInTheAccentAndALockedListDimmed)
+TEST_F(Browser, RowsShowTheSelectedFileOnTheAccentAndALockedListDimmed)
 {
     sample("Kicks/A.wav");
     sample("Kicks/B.wav");
@@ -363,11 +363,10 @@ TEST_F(Browser, RowsShowTheSelectedFileInTheAccentAndALockedListDimmed)
         return false;
     };
     const juce::Rectangle<int> selectedRow(0, 0, 100, 15), otherRow(0, 15, 100, 15);
-    EXPECT_EQ(shot.getPixelAt(100, 1), juce::Colour(20, 20, 20)) << "the selected row's ground";
+    EXPECT_EQ(shot.getPixelAt(100, 1), juce::Colour(26, 92, 164)) << "the selected row's ground";
     EXPECT_EQ(shot.getPixelAt(100, 16), juce::Colours::black);
-    EXPECT_TRUE(
-        anyPixel(selectedRow, [](juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 60; }))
-        << "the selected name in the accent blue";
+    EXPECT_TRUE(anyPixel(selectedRow, [](juce::Colour c) { return c.getBrightness() > 0.9f; }))
+        << "the selected name in white on the accent";
     EXPECT_TRUE(anyPixel(otherRow, [](juce::Colour c) { return c.getBrightness() > 0.9f; }))
         << "other names in white";
 

@@ -160,7 +160,7 @@ void meterFace(juce::Graphics& g, const Fonts& fonts)
         g.fillRect(Area(x - 0.5f, y, 1.0f, 3.0f));
         spacedText(g, font, juce::String(static_cast<int>(decibels)),
                    Area(x - 15.0f, y + 2.5f, 30.0f, 11.0f), juce::Justification::centredTop,
-                   Palette::textFaint);
+                   Palette::textDim);
     }
     spacedText(g, font, "L",
                Area(static_cast<float>(origin.x) - 12.0f, static_cast<float>(origin.y) + 2.0f, 8.0f,
@@ -244,7 +244,7 @@ void rowCaption(juce::Graphics& g, const Fonts& fonts, const juce::String& text,
 {
     spacedText(g, fonts.title(12.0f).withExtraKerningFactor(0.18f), text,
                Area(4.0f, centreY - 7.0f, right - 12.0f, 14.0f), juce::Justification::centredRight,
-               Palette::textFaint);
+               Palette::textDim);
     g.setColour(Palette::accent.withAlpha(0.8f));
     g.fillRect(Area(right - 6.0f, centreY - 5.0f, 2.0f, 10.0f));
 }

@@ -6,6 +6,8 @@ namespace Canvas
 {
 namespace
 {
+int currentDensity = 1;
+
 /** Averages each factor x factor block of a premultiplied ARGB image into one pixel. */
 juce::Image downsample(const juce::Image& large, int factor)
 {
@@ -38,13 +40,24 @@ juce::Image downsample(const juce::Image& large, int factor)
 }
 } // namespace
 
+void setDensity(int density)
+{
+    currentDensity = density;
+}
+
+int density()
+{
+    return currentDensity;
+}
+
 juce::Image supersampled(int width, int height, int factor, const Draw& draw)
 {
-    juce::Image large(juce::Image::ARGB, width * factor, height * factor, true,
+    const int scale = factor * currentDensity;
+    juce::Image large(juce::Image::ARGB, width * scale, height * scale, true,
                       juce::SoftwareImageType());
     {
         juce::Graphics g(large);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(factor)));
+        g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
         draw(g);
     }
     return factor == 1 ? large : downsample(large, factor);
@@ -55,8 +68,9 @@ juce::Image opaque(const juce::Image& picture)
     return picture.convertedToFormat(juce::Image::RGB);
 }
 
-juce::Image stack(const std::vector<juce::Image>& pictures, int width)
+juce::Image stack(const std::vector<juce::Image>& pictures, int standardWidth)
 {
+    const int width = standardWidth * currentDensity;
     int height = 0;
     for (const auto& picture : pictures)
         height += picture.getHeight();

@@ -11,15 +11,23 @@ namespace Canvas
 {
 using Draw = std::function<void(juce::Graphics&)>;
 
-/** A transparent ARGB image of the given size, drawn by draw at `factor` times the size and
-    averaged down block by block, which smooths edges more than drawing at the final size. */
+/** The density the pictures are drawn at: 1 for the standard set, 2 for the set with twice
+    the pixels each way that sharp high-density screens and large windows use. Every size the
+    drawing functions give stays in standard pixels; the images come out `density` times as
+    large. */
+void setDensity(int density);
+int density();
+
+/** A transparent ARGB image of the given size (times the density), drawn by draw at `factor` times
+   the size and averaged down block by block, which smooths edges more than drawing at the final
+   size. */
 juce::Image supersampled(int width, int height, int factor, const Draw& draw);
 
 /** The same picture without an alpha channel (for pictures opaque everywhere). */
 juce::Image opaque(const juce::Image& picture);
 
 /** Images of the same width and format stacked top to bottom: a film strip or a two-state
-    picture. */
+    picture. The width is in standard pixels. */
 juce::Image stack(const std::vector<juce::Image>& pictures, int width);
 
 /** A soft shadow: the path filled several times with growing, fading outlines. */

@@ -139,8 +139,9 @@ namespace Artwork
 juce::Image leverStrip(const juce::Image& background)
 {
     // The window's background where the lever's frames are copied to.
-    const auto place = EditorLayout::handle.getPosition();
-    const auto behind = background.getClippedImage({place.x, place.y, width, frameHeight});
+    const int d = Canvas::density();
+    const auto place = EditorLayout::handle.getPosition() * d;
+    const auto behind = background.getClippedImage({place.x, place.y, width * d, frameHeight * d});
 
     std::vector<juce::Image> frames;
     frames.reserve(frameCount);
@@ -154,7 +155,8 @@ juce::Image leverStrip(const juce::Image& background)
                                      g.reduceClipRegion(0, 0, shownWidth, frameHeight);
                                      drawLever(g, pull);
                                  });
-        juce::Image frame(juce::Image::RGB, width, frameHeight, false, juce::SoftwareImageType());
+        juce::Image frame(juce::Image::RGB, width * d, frameHeight * d, false,
+                          juce::SoftwareImageType());
         juce::Graphics g(frame);
         g.drawImageAt(behind, 0, 0);
         g.drawImageAt(lever, 0, 0);

@@ -27,7 +27,7 @@ inline const juce::Colour warmBright{0xffff6a45};
 
 inline const juce::Colour text{0xffdfe2e7};
 inline const juce::Colour textDim{0xff8a9099};
-inline const juce::Colour textFaint{0xff5b616a};
+inline const juce::Colour textFaint{0xff5b616a}; // marks only: too faint for text
 inline const juce::Colour iconIdle{0xffa3a9b2};
 
 inline const juce::Colour knobLight{0xff4b5059};

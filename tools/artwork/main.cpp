@@ -2,9 +2,12 @@
 //
 //   pellinax-artwork <output folder> <Roboto font folder>
 //
-// The build runs it and embeds its output; no drawn image is kept in the source tree.
+// The build runs it and embeds its output; no drawn image is kept in the source tree. Every
+// picture the plug-in embeds is drawn twice: "name.png" at the standard density and
+// "name_2x.png" with twice the pixels each way, for high-density screens and large windows.
 
 #include "Artwork.h"
+#include "Canvas.h"
 
 #include "files/ReplacingFile.h"
 
@@ -20,6 +23,7 @@ struct Picture
     const char* fileName;
     int width, height;
     std::function<juce::Image(const Fonts&)> draw;
+    bool embedded = true; // drawn at both densities; the rest only at the standard one
 };
 
 template <typename Function>
@@ -59,7 +63,7 @@ const std::vector<Picture>& pictures()
         {"keep_button.png", 74, 50, keepButton},
         {"quality_button.png", 36, 36, qualityButton},
         {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip)},
-        {"pellinax.png", 256, 256, withoutFonts(appIcon)},
+        {"pellinax.png", 256, 256, withoutFonts(appIcon), false},
     };
     return all;
 }
@@ -88,20 +92,31 @@ int main(int argc, char** argv)
     try
     {
         const auto fonts = Fonts::load(fontFolder);
-        for (const auto& picture : pictures())
+        for (const int density : {1, 2})
         {
-            const auto image = picture.draw(fonts);
-            if (image.getWidth() != picture.width || image.getHeight() != picture.height)
+            Canvas::setDensity(density);
+            for (const auto& picture : pictures())
             {
-                std::cerr << picture.fileName << ": drawn at " << image.getWidth() << " x "
-                          << image.getHeight() << ", expected " << picture.width << " x "
-                          << picture.height << "\n";
-                return 1;
-            }
-            if (!writePng(image, output.getChildFile(picture.fileName)))
-            {
-                std::cerr << "cannot write " << picture.fileName << "\n";
-                return 1;
+                if (density != 1 && !picture.embedded)
+                    continue;
+                const juce::String name(picture.fileName);
+                const auto fileName = density == 1 ? name
+                                                   : name.upToLastOccurrenceOf(".", false, false) +
+                                                         "_" + juce::String(density) + "x.png";
+                const auto image = picture.draw(fonts);
+                if (image.getWidth() != picture.width * density ||
+                    image.getHeight() != picture.height * density)
+                {
+                    std::cerr << fileName << ": drawn at " << image.getWidth() << " x "
+                              << image.getHeight() << ", expected " << picture.width * density
+                              << " x " << picture.height * density << "\n";
+                    return 1;
+                }
+                if (!writePng(image, output.getChildFile(fileName)))
+                {
+                    std::cerr << "cannot write " << fileName << "\n";
+                    return 1;
+                }
             }
         }
     }

@@ -2,11 +2,12 @@
 // knobs turned, the meter lit and the starter kit in the browsers (in a temporary sample root,
 // never the user's) so that the picture shows a window in use.
 //
-//   pellinax-snapshot <file.png>
+//   pellinax-snapshot <file.png> [size in percent, 75 to 200; default 100]
 
 #include "StarterKit.h"
 #include "editor/PluginEditor.h"
 #include "files/ReplacingFile.h"
+#include "processor/WindowSize.h"
 #include "sample_library/SampleRoot.h"
 #include "tools/common/MessageLoop.h"
 
@@ -34,9 +35,16 @@ void letBrowsersSettle(juce::Component& editor)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: pellinax-snapshot <file.png>\n";
+        std::cerr << "usage: pellinax-snapshot <file.png> [size in percent]\n";
+        return 2;
+    }
+    // The window at the size asked for, never the user's default.
+    const int percent = argc == 3 ? WindowSize::parse(argv[2]).value_or(0) : 100;
+    if (percent == 0)
+    {
+        std::cerr << "the size is a number of percent, 75 to 200\n";
         return 2;
     }
 
@@ -71,6 +79,7 @@ int main(int argc, char** argv)
         amounts.set(SpinAmounts::gain, 3, 6.0f);
         amounts.set(SpinAmounts::decayRelease, 4, 0.5f);
         processor.setSpinAmounts(amounts);
+        processor.windowSize = percent;
         processor.levelLeft = 0.6f;
         processor.levelRight = 0.45f;
 
