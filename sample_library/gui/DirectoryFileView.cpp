@@ -1,6 +1,7 @@
 #include "DirectoryFileView.h"
 
 #include "../LibraryFolders.h"
+#include "../SampleFormats.h"
 #include "../SampleRoot.h"
 
 namespace
@@ -125,7 +126,7 @@ juce::String DirectoryFileView::getEmptyRootHint() const
     const auto where = root.isAChildOf(home)
                            ? "~/" + root.getRelativePathFrom(home).replaceCharacter('\\', '/')
                            : root.getFullPathName();
-    const auto hint = "No samples yet.\nPut folders of WAV or AIFF files in\n" + where;
+    const auto hint = "No samples yet.\nPut folders of WAV, AIFF, FLAC or Ogg files in\n" + where;
     if (isOfferingStarterKit())
         return hint + "\nor use the installed starter kit:";
     return hint;
@@ -434,7 +435,7 @@ void DirectoryFileView::filesDropped(const juce::StringArray& files, int, int)
             samples.add(juce::File(path));
     if (samples.isEmpty())
     {
-        showNotice("Only .wav and .aif files can be added.");
+        showNotice("Only " + SampleFormats::extensionsText() + " files can be added.");
         return;
     }
 

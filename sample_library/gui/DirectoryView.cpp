@@ -1,6 +1,7 @@
 #include "DirectoryView.h"
 
 #include "../FileStamp.h"
+#include "../SampleFormats.h"
 #include "../SampleRoot.h"
 
 namespace
@@ -11,7 +12,27 @@ const juce::Colour accent{2, 92, 195};
 
 // How often the shown folder is checked for added or removed entries.
 constexpr int watchIntervalMs = 1000;
+
+juce::String withoutExtension(const juce::String& name)
+{
+    return name.containsChar('.') ? name.upToLastOccurrenceOf(".", false, false) : name;
+}
 } // namespace
+
+DirectoryView::SampleFileFilter::SampleFileFilter()
+    : juce::FileFilter("Sample files")
+{
+}
+
+bool DirectoryView::SampleFileFilter::isFileSuitable(const juce::File& file) const
+{
+    return SampleFormats::hasSampleExtension(file.getFileName());
+}
+
+bool DirectoryView::SampleFileFilter::isDirectorySuitable(const juce::File&) const
+{
+    return true;
+}
 
 DirectoryView::DirectoryView(juce::TimeSliceThread& scanThread, Entries shownEntries)
     : entries(shownEntries)
@@ -294,7 +315,41 @@ juce::String DirectoryView::rowText(int row) const
     // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
     if (info.isDirectory || !info.filename.containsChar('.'))
         return info.filename;
-    return info.filename.upToLastOccurrenceOf(".", false, false);
+
+    // The list is in name order, so names that differ only by their extension lie close
+    // together ("Kick.aif", "Kick.wav"): those keep their extensions.
+    const auto shown = withoutExtension(info.filename);
+    juce::DirectoryContentsList::FileInfo neighbour;
+    for (int other = juce::jmax(0, row - 3); other <= row + 3; ++other)
+        if (other != row && contents.getFileInfo(other, neighbour) && !neighbour.isDirectory &&
+            withoutExtension(neighbour.filename).equalsIgnoreCase(shown))
+            return info.filename;
+    return shown;
+}
+
+juce::String DirectoryView::fitInMiddle(const juce::String& text, const juce::Font& font, int width)
+{
+    const auto available = static_cast<float>(width);
+    if (font.getStringWidthFloat(text) <= available)
+        return text;
+
+    const juce::String ellipsis = juce::String::charToString(0x2026);
+    // The longest middle cut that fits, keeping a little more of the end than of the start.
+    const int length = text.length();
+    int low = 0, high = length;
+    while (low < high)
+    {
+        const int keep = (low + high + 1) / 2;
+        const int tail = (keep + 1) / 2;
+        const auto candidate =
+            text.substring(0, keep - tail) + ellipsis + text.substring(length - tail);
+        if (font.getStringWidthFloat(candidate) <= available)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    const int tail = (low + 1) / 2;
+    return text.substring(0, low - tail) + ellipsis + text.substring(length - tail);
 }
 
 void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
@@ -314,7 +369,8 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
 
     g.setColour(colour);
     g.setFont(rowFont);
-    g.drawText(text, 5, 0, width, height, juce::Justification::centredLeft, true);
+    g.drawText(fitInMiddle(text, rowFont, width - 8), 5, 0, width - 5, height,
+               juce::Justification::centredLeft, false);
 }
 
 void DirectoryView::listBoxItemClicked(int row, const juce::MouseEvent& event)
@@ -359,6 +415,15 @@ void DirectoryView::returnKeyPressed(int row)
 juce::String DirectoryView::getNameForRow(int row)
 {
     return rowText(row); // what screen readers announce
+}
+
+juce::String DirectoryView::getTooltipForRow(int row)
+{
+    // The whole name, which the row may show shortened, and where it lies.
+    const auto entry = getFile(row);
+    if (entry == juce::File())
+        return {};
+    return entry.getFileName() + "\n" + entry.getParentDirectory().getFullPathName();
 }
 
 void DirectoryView::selectedRowsChanged(int)

@@ -61,8 +61,14 @@ public:
     int findRow(const juce::File& entry) const;
     /** True when the row lists a folder. */
     bool isFolder(int row) const;
-    /** What a row shows: a file's name without its extension, a folder's whole name. */
+    /** What a row shows: a file's name without its extension (with it where a neighbour's
+        name differs only by its extension), a folder's whole name. */
     juce::String rowText(int row) const;
+
+    /** A text fitted into a width: whole when it fits, else shortened in the middle with an
+        ellipsis, so that names that share a long beginning ("99930__menegass__n...") keep
+        the end that tells them apart. */
+    static juce::String fitInMiddle(const juce::String& text, const juce::Font& font, int width);
     /** The row whose file name (with extension) is exactly this text, or -1. */
     int findRow(const juce::String& fileName) const;
 
@@ -117,6 +123,7 @@ private:
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
     void returnKeyPressed(int lastRowSelected) override;
     juce::String getNameForRow(int row) override;
+    juce::String getTooltipForRow(int row) override;
     void selectedRowsChanged(int lastRowSelected) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
 
@@ -135,7 +142,15 @@ private:
     void chosenByUser();
 
     const Entries entries;
-    juce::WildcardFileFilter fileFilter{"*.wav, *.aif", "*", "Accept only wav and aif"};
+    /** Lists folders and the files with a sample extension (SampleFormats), in any case. */
+    struct SampleFileFilter : juce::FileFilter
+    {
+        SampleFileFilter();
+        bool isFileSuitable(const juce::File& file) const override;
+        bool isDirectorySuitable(const juce::File& folder) const override;
+    };
+
+    SampleFileFilter fileFilter;
     juce::DirectoryContentsList contents;
     juce::SharedResourcePointer<EmbeddedArt::Typefaces> typefaces;
     juce::Font rowFont;

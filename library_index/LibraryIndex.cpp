@@ -1,0 +1,81 @@
+#include "LibraryIndex.h"
+
+std::shared_ptr<LibraryIndex> LibraryIndex::shared(const Config& config)
+{
+    static std::mutex lock;
+    static std::weak_ptr<LibraryIndex> current;
+
+    const std::lock_guard<std::mutex> guard(lock);
+    if (auto existing = current.lock())
+        return existing;
+    auto made = std::make_shared<LibraryIndex>(config);
+    current = made;
+    return made;
+}
+
+LibraryIndex::LibraryIndex(const Config& settings)
+    : juce::Thread("Library index")
+    , config(settings)
+    , store(config.database, config.isSample)
+{
+    startThread(juce::Thread::Priority::background);
+}
+
+LibraryIndex::~LibraryIndex()
+{
+    stopScan = true;
+    signalThreadShouldExit();
+    wake.signal();
+    stopThread(4000);
+}
+
+void LibraryIndex::requestScan()
+{
+    scanRequested = true;
+    wake.signal();
+}
+
+IndexStore::Changes LibraryIndex::getLastChanges() const
+{
+    const std::lock_guard<std::mutex> lock(changesLock);
+    return lastChanges;
+}
+
+std::vector<IndexStore::IndexedFile> LibraryIndex::search(const juce::String& text, int limit) const
+{
+    juce::Array<juce::File> present;
+    if (config.libraries)
+        for (const auto& library : config.libraries())
+            if (library.isDirectory())
+                present.add(library);
+    return store.search(text, limit, present);
+}
+
+void LibraryIndex::run()
+{
+    while (!threadShouldExit())
+    {
+        if (!scanRequested.exchange(false))
+        {
+            wake.wait(rescanIntervalMs);
+            if (threadShouldExit())
+                break;
+            scanRequested = false;
+        }
+
+        scanning = true;
+        const auto libraries = config.libraries ? config.libraries() : juce::Array<juce::File>();
+        auto changes = store.scan(libraries, stopScan);
+        scanning = false;
+        ++scansDone;
+
+        const bool changed =
+            !changes.added.isEmpty() || !changes.removed.isEmpty() || !changes.changed.isEmpty();
+        {
+            const std::lock_guard<std::mutex> lock(changesLock);
+            lastChanges = std::move(changes);
+        }
+        if (changed)
+            sendChangeMessage();
+    }
+}
