@@ -43,6 +43,16 @@ inline const Box historyButtons{843, 19, 147, 25};
 inline const Box playingControls{822, 779, 153, 25};
 inline const Box spinAmounts{900, 392, 94, 244};
 
+/** Inside each layer's browser (`DirectoryFileView`), in browser pixels: the library
+    button (add or remove library folders) and the search field on top, the folder and
+    sample lists below. */
+namespace BrowserPanel
+{
+inline const Box libraryButton{0, 0, 20, 18};
+inline const Box searchField{21, 0, 217, 18};
+inline const Box lists{0, 19, 238, 131};
+} // namespace BrowserPanel
+
 /** The button row of a layer panel (`Screen`), in panel pixels. */
 namespace ScreenPanel
 {

@@ -350,7 +350,12 @@ void AudioPluginAudioProcessorEditor::resized()
     for (std::size_t i = 0; i < folders.size(); ++i)
         folders[i].setBounds(EditorLayout::folders[i]);
     for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
+    {
         directoryFileViews[i].setBounds(EditorLayout::directoryFileViews[i]);
+        directoryFileViews[i].setLayout({EditorLayout::BrowserPanel::libraryButton,
+                                         EditorLayout::BrowserPanel::searchField,
+                                         EditorLayout::BrowserPanel::lists});
+    }
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
         sampleNames[i].setBounds(EditorLayout::sampleNames[i]);
     spinButton.setBounds(EditorLayout::spinButton);

@@ -92,11 +92,13 @@ void DirectoryView::refresh()
     startScan();
 }
 
-void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders)
+void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders,
+                                    const juce::StringArray& texts)
 {
-    if (extraFolders == extras)
+    if (extraFolders == extras && texts == extraTexts)
         return;
     extras = extraFolders;
+    extraTexts = texts;
     syncRows();
     followSelectedEntry();
     listBox.repaint();
@@ -104,20 +106,35 @@ void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders)
         onContentsChanged();
 }
 
+void DirectoryView::setListsFiles(bool listsFiles)
+{
+    withFiles = listsFiles;
+}
+
+void DirectoryView::setUpRow(const juce::File& openedFolder)
+{
+    if (openedFolder == upFolder)
+        return;
+    upFolder = openedFolder;
+    syncRows();
+    listBox.repaint();
+}
+
 void DirectoryView::startScan()
 {
     scannedFolderTicks = FileStamp::modificationTicks(folder);
     const bool withFolders = entries == Entries::foldersAndFiles;
+    const bool files = withFiles || !withFolders;
     if (folder.isDirectory())
     {
         if (contents.getDirectory() == folder)
             contents.refresh();
         else
-            contents.setDirectory(folder, withFolders, true);
+            contents.setDirectory(folder, withFolders, files);
     }
     else
     {
-        contents.setDirectory({}, withFolders, true);
+        contents.setDirectory({}, withFolders, files);
     }
     syncRows();
 }
@@ -134,23 +151,34 @@ int DirectoryView::getNumRows()
 
 int DirectoryView::getNumEntries() const
 {
-    return contents.getNumFiles() + extras.size();
+    return firstContentRow() + contents.getNumFiles() + extras.size();
 }
 
 bool DirectoryView::isFolder(int row) const
 {
-    if (row >= contents.getNumFiles())
-        return row < getNumEntries();
+    if (upFolder != juce::File() && row == 0)
+        return true;
+    const int index = row - firstContentRow();
+    if (index >= contents.getNumFiles())
+    {
+        const auto extra = extras[index - contents.getNumFiles()];
+        return extra != juce::File() && !SampleFormats::hasSampleExtension(extra.getFileName());
+    }
     juce::DirectoryContentsList::FileInfo info;
-    return contents.getFileInfo(row, info) && info.isDirectory;
+    return contents.getFileInfo(index, info) && info.isDirectory;
 }
 
 juce::File DirectoryView::getFile(int row) const
 {
-    if (row >= contents.getNumFiles())
-        return extras[row - contents.getNumFiles()];
+    if (row < 0)
+        return {};
+    if (upFolder != juce::File() && row == 0)
+        return upFolder;
+    const int index = row - firstContentRow();
+    if (index >= contents.getNumFiles())
+        return extras[index - contents.getNumFiles()];
     juce::DirectoryContentsList::FileInfo info;
-    if (!contents.getFileInfo(row, info))
+    if (!contents.getFileInfo(index, info))
         return {};
     return SampleRoot::child(contents.getDirectory(), info.filename);
 }
@@ -159,8 +187,10 @@ int DirectoryView::findRow(const juce::File& entry) const
 {
     if (entry == juce::File())
         return -1;
+    if (upFolder != juce::File() && entry == upFolder)
+        return 0;
     if (const int extra = extras.indexOf(entry); extra >= 0)
-        return contents.getNumFiles() + extra;
+        return firstContentRow() + contents.getNumFiles() + extra;
     if (entry.getParentDirectory() != contents.getDirectory())
         return -1;
     return findRow(entry.getFileName());
@@ -171,7 +201,7 @@ int DirectoryView::findRow(const juce::String& fileName) const
     juce::DirectoryContentsList::FileInfo info;
     for (int row = 0; contents.getFileInfo(row, info); ++row)
         if (info.filename == fileName)
-            return row;
+            return firstContentRow() + row;
     return -1;
 }
 
@@ -210,7 +240,12 @@ void DirectoryView::choose(int row, bool audition)
 void DirectoryView::selectEntry(const juce::File& entry)
 {
     syncRows();
-    const int row = findRow(entry);
+    int row = findRow(entry);
+    if (row < 0 && entry != juce::File() && navigateTo != nullptr && navigateTo(entry))
+    {
+        syncRows();
+        row = findRow(entry);
+    }
     if (row >= 0 || entry == juce::File() || !isScanning())
     {
         selectRow(row);
@@ -302,15 +337,23 @@ void DirectoryView::notifySelection(int audition)
 
 juce::String DirectoryView::rowText(int row) const
 {
-    if (row >= contents.getNumFiles())
+    if (upFolder != juce::File() && row == 0)
+        return juce::String::charToString(0x2039) + " " +
+               upFolder.getParentDirectory().getFileName() + " / " + upFolder.getFileName();
+
+    const int index = row - firstContentRow();
+    if (index >= contents.getNumFiles())
     {
-        const auto extra = getFile(row);
-        return extra == juce::File()
+        const int extra = index - contents.getNumFiles();
+        if (extraTexts[extra].isNotEmpty())
+            return extraTexts[extra];
+        const auto file = getFile(row);
+        return file == juce::File()
                    ? juce::String()
-                   : extra.getFileName() + " (" + extra.getParentDirectory().getFileName() + ")";
+                   : file.getFileName() + " (" + file.getParentDirectory().getFileName() + ")";
     }
     juce::DirectoryContentsList::FileInfo info;
-    if (!contents.getFileInfo(row, info))
+    if (!contents.getFileInfo(index, info))
         return {};
     // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
     if (info.isDirectory || !info.filename.containsChar('.'))
@@ -320,8 +363,8 @@ juce::String DirectoryView::rowText(int row) const
     // together ("Kick.aif", "Kick.wav"): those keep their extensions.
     const auto shown = withoutExtension(info.filename);
     juce::DirectoryContentsList::FileInfo neighbour;
-    for (int other = juce::jmax(0, row - 3); other <= row + 3; ++other)
-        if (other != row && contents.getFileInfo(other, neighbour) && !neighbour.isDirectory &&
+    for (int other = juce::jmax(0, index - 3); other <= index + 3; ++other)
+        if (other != index && contents.getFileInfo(other, neighbour) && !neighbour.isDirectory &&
             withoutExtension(neighbour.filename).equalsIgnoreCase(shown))
             return info.filename;
     return shown;
@@ -363,13 +406,29 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
     if (selected)
         g.fillAll(selectedBackground);
 
+    // A locked list (disabled) shows dimmed that it follows another.
     auto colour = selected ? accent : juce::Colours::white;
+
+    const bool upRow = upFolder != juce::File() && row == 0;
+    if (upRow && !selected)
+        colour = accent.brighter(0.6f);
     if (!isEnabled())
-        colour = colour.withMultipliedAlpha(0.55f); // a locked list shows that it follows another
+        colour = colour.withMultipliedAlpha(0.55f);
+
+    // A folder row ends with the arrow that opens it.
+    int textWidth = width - 8;
+    if (entries == Entries::foldersAndFiles && !upRow && isFolder(row))
+    {
+        g.setColour(colour.withMultipliedAlpha(0.6f));
+        g.setFont(rowFont);
+        g.drawText(juce::String::charToString(0x203a), width - openArrowWidth, 0, openArrowWidth,
+                   height, juce::Justification::centred, false);
+        textWidth -= openArrowWidth;
+    }
 
     g.setColour(colour);
     g.setFont(rowFont);
-    g.drawText(fitInMiddle(text, rowFont, width - 8), 5, 0, width - 5, height,
+    g.drawText(fitInMiddle(text, rowFont, textWidth), 5, 0, textWidth + 3, height,
                juce::Justification::centredLeft, false);
 }
 
@@ -382,7 +441,27 @@ void DirectoryView::listBoxItemClicked(int row, const juce::MouseEvent& event)
             showMenu(entryMenu(entry), entry);
         return;
     }
+
+    if (upFolder != juce::File() && row == 0)
+    {
+        if (onGoUp)
+            onGoUp();
+        return;
+    }
+    if (entries == Entries::foldersAndFiles && isFolder(row) &&
+        event.x >= listBox.getVisibleRowWidth() - openArrowWidth && onOpenFolder != nullptr)
+    {
+        onOpenFolder(getFile(row));
+        return;
+    }
     chosenByUser();
+}
+
+void DirectoryView::listBoxItemDoubleClicked(int row, const juce::MouseEvent&)
+{
+    if (entries == Entries::foldersAndFiles && isFolder(row) && onOpenFolder != nullptr &&
+        !(upFolder != juce::File() && row == 0))
+        onOpenFolder(getFile(row));
 }
 
 bool DirectoryView::isMenuClick()

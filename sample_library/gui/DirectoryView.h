@@ -45,9 +45,28 @@ public:
     /** Scans the folder again, keeping the selected entry selected while it is still there. */
     void refresh();
 
-    /** Folders listed after the folder's own entries: in a root's list, the folders of the
-        library folders, each shown with its library's name ("Kicks (Starter Kit)"). */
-    void setExtraFolders(const juce::Array<juce::File>& extraFolders);
+    /** Entries listed after the folder's own: in a root's list, the folders of the library
+        folders, each shown with its library's name ("Kicks (Starter Kit)") unless a text is
+        given for it; in a file list, search results. */
+    void setExtraFolders(const juce::Array<juce::File>& extraFolders,
+                         const juce::StringArray& texts = {});
+
+    /** Lists this folder's own files too (true), or its subfolders only. */
+    void setListsFiles(bool listsFiles);
+
+    /** A folder list opened into a subfolder: row 0 stands for that folder itself (selecting
+        it shows its files) and reads "< Kits / Acoustic", the way back up. None: no such
+        row. */
+    void setUpRow(const juce::File& openedFolder);
+    const juce::File& getUpRowFolder() const noexcept { return upFolder; }
+
+    /** Asked by selectEntry for an entry this list does not hold: shows the place where it is
+        listed, returning false when there is none. */
+    std::function<bool(const juce::File& entry)> navigateTo;
+    /** A folder row's arrow was clicked, or the row double-clicked: open it. */
+    std::function<void(const juce::File& folder)> onOpenFolder;
+    /** The up row was clicked. */
+    std::function<void()> onGoUp;
 
     /** True while the folder is being scanned. */
     bool isScanning() const;
@@ -111,6 +130,8 @@ public:
     static inline const juce::String dragDescription{"wav file"};
 
     static constexpr int rowHeight = 15;
+    /** The width of a folder row's arrow that opens it, at the row's right end. */
+    static constexpr int openArrowWidth = 16;
 
     void resized() override;
 
@@ -121,6 +142,7 @@ private:
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height,
                           bool selected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
     void returnKeyPressed(int lastRowSelected) override;
     juce::String getNameForRow(int row) override;
     juce::String getTooltipForRow(int row) override;
@@ -156,7 +178,11 @@ private:
     juce::Font rowFont;
 
     juce::File folder;
-    juce::Array<juce::File> extras;      // listed after the folder's own entries
+    juce::Array<juce::File> extras; // listed after the folder's own entries
+    juce::StringArray extraTexts;   // what they show, when given
+    juce::File upFolder;            // row 0 when set: the opened folder, the way up
+    bool withFiles = true;
+    int firstContentRow() const noexcept { return upFolder == juce::File() ? 0 : 1; }
     std::int64_t scannedFolderTicks = 0; // the folder's modification time when last scanned
 
     juce::File selectedEntry; // what the selection belongs to
