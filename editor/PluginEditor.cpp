@@ -89,7 +89,13 @@ PresetBarHost AudioPluginAudioProcessorEditor::makePresetBarHost()
             },
             [this](int layer) { return processorRef.getSelectedFileName(layer); },
             [this](int layer, const juce::String& fileName)
-            { directoryFileViews[static_cast<std::size_t>(layer)].restore(fileName); }};
+            { directoryFileViews[static_cast<std::size_t>(layer)].restore(fileName); },
+            [this](juce::ValueTree& tree)
+            {
+                const auto places = processorRef.getSamplePlaces();
+                for (int n = 0; n < 3; ++n)
+                    SamplePlaces::write(tree, n, places[static_cast<std::size_t>(n)]);
+            }};
 }
 
 LayerSampleName AudioPluginAudioProcessorEditor::makeSampleName(int layer)

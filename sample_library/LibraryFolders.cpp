@@ -6,6 +6,8 @@
 #include "../files/ReplacingFile.h"
 #include "../files/SafeXml.h"
 
+#include <mutex>
+
 namespace LibraryFolders
 {
 namespace
@@ -70,9 +72,25 @@ Settings read()
     return settings;
 }
 
+namespace
+{
+std::mutex processOnlyLock;
+juce::Array<juce::File> processOnly;
+} // namespace
+
+void addForThisProcess(const juce::File& folder)
+{
+    const std::lock_guard<std::mutex> lock(processOnlyLock);
+    processOnly.addIfNotAlreadyThere(folder);
+}
+
 juce::Array<juce::File> list()
 {
-    return read().folders;
+    auto folders = read().folders;
+    const std::lock_guard<std::mutex> lock(processOnlyLock);
+    for (const auto& folder : processOnly)
+        folders.addIfNotAlreadyThere(folder);
+    return folders;
 }
 
 namespace

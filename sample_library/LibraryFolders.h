@@ -20,6 +20,10 @@ juce::File settingsFile();
     A missing, unreadable or damaged settings file reads as no folders. */
 juce::Array<juce::File> list();
 
+/** Adds a library folder for this process only (a command-line tool's --library): listed by
+    list() after the saved ones, never written to the settings file. */
+void addForThisProcess(const juce::File& folder);
+
 /** The list as read, with why the settings file could not be read (empty when it was read,
     or is simply not there yet): "... is damaged: ...", "... could not be read: ...". */
 struct Settings
