@@ -25,12 +25,12 @@ namespace SamplePlaces
 {
 using Places = std::array<SamplePlace, 3>;
 
-inline const std::array<juce::Identifier, 3> pathAttributes{
-    juce::Identifier{"samplePath1"}, juce::Identifier{"samplePath2"},
-    juce::Identifier{"samplePath3"}};
-inline const std::array<juce::Identifier, 3> libraryAttributes{
-    juce::Identifier{"sampleLibrary1"}, juce::Identifier{"sampleLibrary2"},
-    juce::Identifier{"sampleLibrary3"}};
+inline const std::array<juce::Identifier, 3> pathAttributes{juce::Identifier{"samplePath1"},
+                                                            juce::Identifier{"samplePath2"},
+                                                            juce::Identifier{"samplePath3"}};
+inline const std::array<juce::Identifier, 3> libraryAttributes{juce::Identifier{"sampleLibrary1"},
+                                                               juce::Identifier{"sampleLibrary2"},
+                                                               juce::Identifier{"sampleLibrary3"}};
 
 /** The place of a file in the libraries of this sample root (the deepest library holding
     it); empty for a file outside them, or none. */

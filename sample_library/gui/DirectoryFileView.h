@@ -138,6 +138,8 @@ public:
         the folder again. A click on a result loads it as a click in a folder does. */
     void search(const juce::String& text);
     bool isSearching() const noexcept { return searchText.isNotEmpty(); }
+    /** The process's library index that the search reads. */
+    LibraryIndex& getIndex() noexcept { return *index; }
     /** At most this many results are listed. */
     static constexpr int maxResults = 500;
 

@@ -229,8 +229,8 @@ TEST_F(SampleRootFixture, ANameInTwoLibraryFoldersRestoresTheFileThatWasChosen)
         ASSERT_EQ(processor.loadSample(0, chosen, false), "");
         processor.getStateInformation(state);
     }
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(),
-                                                            static_cast<int>(state.getSize()));
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getStringAttribute("selectedFile1"), "Both.wav") << "the name as before";
     EXPECT_EQ(xml->getStringAttribute("samplePath1"), "Pack/Deep/Kicks/Both.wav");

@@ -20,8 +20,8 @@ struct RenderOptions
     double sampleRate = 44100.0;
     int blockSize = 512;
     int bits = 24;
-    juce::File output;     // the WAV file, or the folder of a spin
-    juce::File sampleRoot; // none for the product's own sample root
+    juce::File output;                 // the WAV file, or the folder of a spin
+    juce::File sampleRoot;             // none for the product's own sample root
     juce::Array<juce::File> libraries; // --library: library folders for this run
 
     int spinCount = 0;                   // 0 renders one hit
