@@ -54,12 +54,13 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         auto* phaseInvert = parameters.getRawParameterValue(phaseInvertIds[index]);
         auto* reverse = parameters.getRawParameterValue(reverseIds[index]);
         layers[index] = std::make_unique<LayerSamplePipeline>(
-            n,
-            LayerSamplePipeline::Settings{
-                [phaseInvert] { return isOn(phaseInvert); }, [reverse] { return isOn(reverse); },
-                [cut] { return isOn(cut); }, [compress] { return cutLengthMs(compress); },
-                [reverb] { return cutLengthMs(reverb); }, [quality] { return isOn(quality); },
-                [this] { return getSampleShaping(); }});
+            n, LayerSamplePipeline::Settings{[phaseInvert] { return isOn(phaseInvert); },
+                                             [reverse] { return isOn(reverse); },
+                                             [cut] { return isOn(cut); },
+                                             [compress] { return cutLengthMs(compress); },
+                                             [reverb] { return cutLengthMs(reverb); },
+                                             [quality] { return isOn(quality); },
+                                             [this] { return getSampleShaping(); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
