@@ -1,19 +1,19 @@
 // How soon work the audio thread starts begins on the message thread, and what idle
 // instances cost.
 //
-// audioThreadWorkLatency: a prepared instance whose host's transport plays; a real-time audio
-// thread renders a block and then receives automation of "Reverse 1" (which rebuilds layer 1
-// on the message thread), as a VST3 host delivers it; the time until layer 1's new data have
-// been handed to the engine. Reports the mean and the longest of 50 ("latency", "longest").
+// audioThreadWorkLatency: a prepared instance; a real-time audio thread renders a block and
+// then receives automation of "Reverse 1" (which rebuilds layer 1 on the message thread), as a
+// VST3 host delivers it; the time until layer 1's new data have been handed to the engine.
+// Reports the mean and the longest of 50 ("latency", "longest").
 //
-// idleWakeUps: what idle instances cost: 0 or 20 instances without a window, each with three layers
-// loaded and nothing to rebuild, while the message thread waits for messages as a host's does, for
-// ten seconds. Counts the message thread's wake-ups (its voluntary context switches, read from
-// the system) and reports them ("message-thread wake-ups"); the run with 0 instances is the
-// floor of the message loop itself. Instances not prepared to play (a host that has loaded
-// them with its audio engine stopped) and prepared ones (its engine running, the transport
-// standing still) are measured apart.
+// idleWakeUps: what idle instances cost: 0 or 20 instances without a window, each with three
+// layers loaded and nothing to rebuild, while the message thread waits for messages as a
+// host's does, for ten seconds. Counts the message thread's wake-ups (its voluntary context
+// switches, read from the system) and the watch thread's, and reports them; the run with 0
+// instances is the floor of the message loop itself. Instances not prepared to play and
+// prepared ones are measured apart.
 
+#include "processor/AudioThreadWork.h"
 #include "processor/PluginProcessor.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
@@ -48,17 +48,6 @@ std::vector<float> tone(int frames)
     return data;
 }
 
-/** A play head that says the transport plays. */
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying(true);
-        return info;
-    }
-};
-
 void audioThreadWorkLatency(benchmark::State& state)
 {
     ScopedFolder folder;
@@ -66,8 +55,6 @@ void audioThreadWorkLatency(benchmark::State& state)
     writeMonoFile(sample, tone(20000), 44100.0);
 
     AudioPluginAudioProcessor processor;
-    PlayingHead head;
-    processor.setPlayHead(&head);
     processor.prepareToPlay(44100.0, 512);
     if (processor.loadSample(0, sample, false).isNotEmpty())
     {
@@ -100,7 +87,7 @@ void audioThreadWorkLatency(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::microseconds(11600)); // 512 frames
             }
         });
-    MessageLoop::runFor(400); // the watch has seen the transport play
+    MessageLoop::runFor(100);
 
     double total = 0.0, longest = 0.0;
     int measured = 0;
@@ -124,7 +111,6 @@ void audioThreadWorkLatency(benchmark::State& state)
     stop = true;
     audio.join();
     processor.releaseResources();
-    processor.setPlayHead(nullptr);
 
     state.counters["latency ms"] = total / std::max(1, measured);
     state.counters["longest ms"] = longest;
@@ -152,6 +138,7 @@ void idleWakeUps(benchmark::State& state)
 
         std::atomic<bool> done{false};
         const auto before = wakeUpsOfThisThread();
+        const auto watchBefore = AudioThreadWork::watchWakeUps();
         std::thread clock(
             [&done]
             {
@@ -161,10 +148,12 @@ void idleWakeUps(benchmark::State& state)
         while (!done)
             juce::dispatchNextMessageOnSystemQueue(false); // waits until a message arrives
         const auto wakeUps = wakeUpsOfThisThread() - before;
+        const auto watchWakeUps = AudioThreadWork::watchWakeUps() - watchBefore;
         clock.join();
 
         state.counters["message-thread wake-ups"] = static_cast<double>(wakeUps);
         state.counters["per second"] = static_cast<double>(wakeUps) / seconds;
+        state.counters["watch-thread wake-ups"] = static_cast<double>(watchWakeUps);
     }
 }
 } // namespace

@@ -1,90 +1,139 @@
 #include "AudioThreadWork.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
 {
-/** The one timer of the process and the instances it watches. */
-class Watch : private juce::Timer
+using Signal = std::atomic<std::uint32_t>;
+static_assert(sizeof(Signal) == sizeof(std::uint32_t) && Signal::is_always_lock_free,
+              "a futex word must be a plain 32-bit integer");
+
+/** Sleeps while the word still holds expected (returns at once when it does not). */
+void futexWait(Signal& word, std::uint32_t expected) noexcept
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected,
+            nullptr, nullptr, 0);
+}
+
+/** Wakes one thread sleeping on the word; never blocks. */
+void futexWake(Signal& word) noexcept
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr,
+            nullptr, 0);
+}
+} // namespace
+
+/** The one thread of the process that turns audio-thread requests into posted messages. It
+    exists while any instance does and sleeps on a futex between requests. */
+class AudioThreadWatch
 {
 public:
-    static Watch& get()
+    static AudioThreadWatch& get()
     {
-        static Watch watch;
+        static AudioThreadWatch watch;
         return watch;
     }
 
     void add(AudioThreadWork* work)
     {
-        const juce::ScopedLock lock(instancesLock);
+        const std::lock_guard<std::mutex> lock(instancesLock);
         instances.push_back(work);
+        if (!thread.joinable())
+        {
+            stopping = false;
+            // Read here, before the thread starts, so that a wake made before it first
+            // sleeps is never lost.
+            const auto seen = signals.load(std::memory_order_acquire);
+            thread = std::thread([this, seen] { run(seen); });
+        }
     }
 
     void remove(AudioThreadWork* work)
     {
-        const juce::ScopedLock lock(instancesLock);
-        instances.erase(std::remove(instances.begin(), instances.end(), work), instances.end());
-        retime();
+        std::thread finished;
+        {
+            // Waits for a wake running on the watch's thread: it holds this lock.
+            const std::lock_guard<std::mutex> lock(instancesLock);
+            instances.erase(std::remove(instances.begin(), instances.end(), work), instances.end());
+            if (!instances.empty() || !thread.joinable())
+                return;
+            stopping = true;
+            finished = std::move(thread);
+        }
+        wake();
+        finished.join();
     }
 
-    /** Starts, stops or changes the timer to suit the instances (any thread but audio). */
-    void retime()
+    void wake() noexcept
     {
-        const juce::ScopedLock lock(instancesLock);
-        bool anyPrepared = false, anyPlaying = false;
-        for (const auto* work : instances)
-        {
-            anyPrepared = anyPrepared || work->isPrepared();
-            anyPlaying = anyPlaying || (work->isPrepared() && work->transportPlaying());
-        }
-        if (!anyPrepared)
-        {
-            stopTimer();
-            return;
-        }
-        const int interval =
-            anyPlaying ? AudioThreadWork::playingIntervalMs : AudioThreadWork::stoppedIntervalMs;
-        if (getTimerInterval() != interval)
-            startTimer(interval);
+        signals.fetch_add(1, std::memory_order_release);
+        futexWake(signals);
     }
 
-    void pollAll()
+    bool running()
     {
-        // The instances may be removed while they are polled (a poll can destroy nothing, but
-        // another thread may delete an instance): the list is copied under the lock.
-        std::vector<AudioThreadWork*> polled;
-        {
-            const juce::ScopedLock lock(instancesLock);
-            polled = instances;
-        }
-        for (auto* work : polled)
-        {
-            const juce::ScopedLock lock(instancesLock);
-            if (std::find(instances.begin(), instances.end(), work) != instances.end())
-                work->poll();
-        }
+        const std::lock_guard<std::mutex> lock(instancesLock);
+        return thread.joinable();
     }
 
-    bool running() const { return isTimerRunning(); }
+    std::atomic<long long> wakeUps{0};
 
-    ~Watch() override { stopTimer(); }
+    ~AudioThreadWatch()
+    {
+        // A process ending with instances alive: the thread is stopped, never left running.
+        std::thread finished;
+        {
+            const std::lock_guard<std::mutex> lock(instancesLock);
+            stopping = true;
+            finished = std::move(thread);
+        }
+        if (finished.joinable())
+        {
+            wake();
+            finished.join();
+        }
+    }
 
 private:
-    void timerCallback() override
+    void run(std::uint32_t seen)
     {
-        pollAll();
-        retime();
+        for (;;)
+        {
+            futexWait(signals, seen); // also returns early on a signal from the system
+            const auto now = signals.load(std::memory_order_acquire);
+            if (now == seen)
+                continue;
+            seen = now;
+            ++wakeUps;
+
+            const std::lock_guard<std::mutex> lock(instancesLock);
+            if (stopping)
+                return;
+            for (auto* work : instances)
+                if (work->requested.exchange(false, std::memory_order_acq_rel))
+                    work->wakeOwner();
+        }
     }
 
-    juce::CriticalSection instancesLock;
+    std::mutex instancesLock;
     std::vector<AudioThreadWork*> instances;
+    std::thread thread;
+    bool stopping = false; // under instancesLock
+    Signal signals{0};
 };
-} // namespace
 
-AudioThreadWork::AudioThreadWork(Poll pollToUse)
-    : poll(std::move(pollToUse))
+AudioThreadWork::AudioThreadWork(Wake wake)
+    : wakeOwner(std::move(wake))
 {
-    Watch::get().add(this);
+    AudioThreadWatch::get().add(this);
 }
 
 AudioThreadWork::~AudioThreadWork()
@@ -94,21 +143,21 @@ AudioThreadWork::~AudioThreadWork()
 
 void AudioThreadWork::detach()
 {
-    Watch::get().remove(this);
+    AudioThreadWatch::get().remove(this);
 }
 
-void AudioThreadWork::setPrepared(bool isPrepared)
+void AudioThreadWork::request() noexcept
 {
-    prepared.store(isPrepared);
-    Watch::get().retime();
+    if (!requested.exchange(true, std::memory_order_acq_rel))
+        AudioThreadWatch::get().wake();
 }
 
-void AudioThreadWork::pollAll()
+bool AudioThreadWork::watchThreadRunning()
 {
-    Watch::get().pollAll();
+    return AudioThreadWatch::get().running();
 }
 
-bool AudioThreadWork::watchIsRunning()
+long long AudioThreadWork::watchWakeUps()
 {
-    return Watch::get().running();
+    return AudioThreadWatch::get().wakeUps.load();
 }

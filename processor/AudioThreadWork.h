@@ -8,71 +8,64 @@
 /** Work that a real-time audio thread asks for (host automation of a parameter that reshapes
     a layer arrives with the host's block), taken up on the message thread.
 
-    A real-time audio thread may not make a system call, and waking another thread is one: it
-    only sets a flag. One timer for the whole process looks at the flags, and it runs only
-    while some instance is prepared to play: every 4 ms while a host's transport is playing
-    (automation is played then, and its work begins within 5 ms), every 250 ms while the
-    transport stands still (the user turning a host's control), and not at all while no
-    instance is prepared (nothing can arrive then). Work asked for on any other thread wakes
-    the message thread at once through an AsyncUpdater, and needs no timer.
+    A real-time audio thread may not post a message (that takes a lock and may allocate). It
+    sets its instance's flag and wakes one thread of the whole process, which sleeps on a futex
+    and runs only when woken: it posts the instance's message for it. The wake is one atomic
+    exchange and, when the flag was not set already, one futex wake, which never blocks and
+    never allocates, made only in a block that changed a parameter reshaping a layer (a layer
+    is rebuilt then anyway), never in a steady block. No timer runs, and nothing wakes while
+    no such change comes. Work asked for on any other thread posts the message itself.
 
-    Threads: register and prepared on any thread but the audio thread; markAudioBlock on the
-    audio thread only (atomics only). */
+    Threads: construction and detach on any thread but the audio thread; markAudioBlock and
+    request on the audio thread (request also elsewhere). */
 class AudioThreadWork
 {
 public:
-    /** Called on the message thread when the watch looks at an instance. */
-    using Poll = std::function<void()>;
+    /** Called on the watch's own thread when the audio thread asked for work: it must only
+        post the owner's message (an AsyncUpdater's trigger), never do the work. */
+    using Wake = std::function<void()>;
 
-    AudioThreadWork(Poll poll);
+    explicit AudioThreadWork(Wake wakeOwner);
     ~AudioThreadWork();
 
-    /** Leaves the watch: no poll runs after this returns (one running on another thread is
-        waited for). Its owner calls it first when it is destroyed. Not the audio thread. */
+    /** Leaves the watch: no wake runs after this returns (one running on the watch's thread
+        is waited for). Its owner calls it first when it is destroyed. Not the audio thread. */
     void detach();
 
-    /** The instance is prepared to play (its audio thread may deliver work) or not. */
-    void setPrepared(bool isPrepared);
-
     /** Called by the audio thread for every real-time block: marks the calling thread (unless
-        it is the message thread) as a real-time audio thread and records whether the host's
-        transport plays. */
-    void markAudioBlock(bool transportPlaying) noexcept
+        it is the message thread) as a real-time audio thread. */
+    static void markAudioBlock() noexcept
     {
-        // Tools and tests render on the message thread, which may always wake itself.
+        // Tools and tests render on the message thread, which may always post to itself.
         if (!juce::MessageManager::existsAndIsCurrentThread())
             callingThreadIsRealtimeAudio() = true;
-        if (playing.load(std::memory_order_relaxed) != transportPlaying)
-            playing.store(transportPlaying, std::memory_order_relaxed);
     }
 
-    /** True on a thread that has rendered a real-time block: it must not wake anyone. */
+    /** Asks for the owner's message to be posted from the watch's thread. Never blocks or
+        allocates; the first request since the last wake makes one futex wake. */
+    void request() noexcept;
+
+    /** True on a thread that has rendered a real-time block: it must not post messages. */
     static bool isRealtimeAudioThread() noexcept { return callingThreadIsRealtimeAudio(); }
 
-    bool isPrepared() const noexcept { return prepared.load(std::memory_order_relaxed); }
-    bool transportPlaying() const noexcept { return playing.load(std::memory_order_relaxed); }
+    /** True while the watch's thread exists (while any instance exists). */
+    static bool watchThreadRunning();
 
-    /** Polls every instance once, as the timer does (for tests and tools). */
-    static void pollAll();
+    /** How many times the watch's thread has woken since the process started. */
+    static long long watchWakeUps();
 
-    /** True while the process-wide watch timer runs. */
-    static bool watchIsRunning();
-
-    /** The timer's interval while a transport plays, and while all stand still. */
-    static constexpr int playingIntervalMs = 4;
-    static constexpr int stoppedIntervalMs = 250;
-
-    const Poll poll;
+    const Wake wakeOwner;
 
 private:
+    friend class AudioThreadWatch;
+
     static bool& callingThreadIsRealtimeAudio() noexcept
     {
         thread_local bool realtime = false;
         return realtime;
     }
 
-    std::atomic<bool> prepared{false};
-    std::atomic<bool> playing{false};
+    std::atomic<bool> requested{false};
 
     JUCE_DECLARE_NON_COPYABLE(AudioThreadWork)
 };

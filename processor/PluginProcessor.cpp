@@ -52,7 +52,11 @@ EditHistory::Samples AudioPluginAudioProcessor::historySamples()
             if (source != juce::File() && sampleLayers.chooseFile(layer, source, false).isEmpty())
                 setSelectedFileName(layer, source.getFileName());
             else if (file == juce::File())
-                setSelectedFileName(layer, name); // no file to hold: only the name was set
+            {
+                // The layer held no file then (empty, or its file missing): it plays nothing.
+                sampleLayers.clearLayer(layer);
+                setSelectedFileName(layer, name);
+            }
         }};
 }
 
@@ -69,13 +73,9 @@ void AudioPluginAudioProcessor::prepareToPlay(double sampleRate, int)
     if (sampleRate > 0.0 && std::isfinite(sampleRate))
         hostSampleRate.store(sampleRate);
     sampleLayers.finishPendingWork(SampleLayers::offlineWaitLimit);
-    sampleLayers.setPrepared(true);
 }
 
-void AudioPluginAudioProcessor::releaseResources()
-{
-    sampleLayers.setPrepared(false);
-}
+void AudioPluginAudioProcessor::releaseResources() {}
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -98,7 +98,7 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
     if (isNonRealtime())
         sampleLayers.finishPendingWorkForOfflineBlock();
     else
-        sampleLayers.markAudioBlock(transportIsPlaying());
+        SampleLayers::markAudioBlock();
 
     const double rate = hostSampleRate.load(std::memory_order_relaxed);
     if (rate != engineSampleRate)
@@ -124,15 +124,6 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
         buffer.clear();
 
     applyMasterGainAndPublishLevels(buffer, fromRest);
-}
-
-bool AudioPluginAudioProcessor::transportIsPlaying() const noexcept
-{
-    // The host's position comes with the block: reading it makes no call outside.
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            return position->getIsPlaying();
-    return false;
 }
 
 void AudioPluginAudioProcessor::applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer,

@@ -148,7 +148,6 @@ private:
 
     /** fromRest: the block began with nothing sounding. */
     void applyMasterGainAndPublishLevels(juce::AudioBuffer<float>& buffer, bool fromRest) noexcept;
-    bool transportIsPlaying() const noexcept;
 
     /** The master gain (linear) that "Master Gain" sets now. */
     float currentMasterGain() const noexcept;

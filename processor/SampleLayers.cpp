@@ -54,13 +54,12 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         auto* phaseInvert = parameters.getRawParameterValue(phaseInvertIds[index]);
         auto* reverse = parameters.getRawParameterValue(reverseIds[index]);
         layers[index] = std::make_unique<LayerSamplePipeline>(
-            n, LayerSamplePipeline::Settings{[phaseInvert] { return isOn(phaseInvert); },
-                                             [reverse] { return isOn(reverse); },
-                                             [cut] { return isOn(cut); },
-                                             [compress] { return cutLengthMs(compress); },
-                                             [reverb] { return cutLengthMs(reverb); },
-                                             [quality] { return isOn(quality); },
-                                             [this] { return getSampleShaping(); }});
+            n,
+            LayerSamplePipeline::Settings{
+                [phaseInvert] { return isOn(phaseInvert); }, [reverse] { return isOn(reverse); },
+                [cut] { return isOn(cut); }, [compress] { return cutLengthMs(compress); },
+                [reverb] { return cutLengthMs(reverb); }, [quality] { return isOn(quality); },
+                [this] { return getSampleShaping(); }});
         parameters.addParameterListener(phaseInvertIds[index], this);
         parameters.addParameterListener(reverseIds[index], this);
     }
@@ -74,13 +73,12 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
 
 SampleLayers::~SampleLayers()
 {
-    // A host may destroy the plug-in on a thread of its own while the message thread polls
-    // this object: JUCE's LV2 client does, when a host instantiates the plug-in again for a
-    // new rate. The message thread is held (from its own thread this costs nothing) until the
+    // A host may destroy the plug-in on a thread of its own while the message thread works in
+    // a change: JUCE's LV2 client does, when a host instantiates the plug-in again for a new
+    // rate. The message thread is held (from its own thread this costs nothing) until the
     // watch and the pending update are gone.
     const juce::MessageManagerLock messageThread;
-    // The process's watch may poll this object from the message thread until it is detached;
-    // the members it reaches are destroyed after this body.
+    // The process's watch may post this object's message until it is detached.
     audioThreadWork.detach();
     namespace ids = ParameterIds;
     for (std::size_t n = 0; n < 3; ++n)
@@ -176,10 +174,11 @@ void SampleLayers::readShaping(const juce::ValueTree& tree)
 void SampleLayers::markForHandOff(int layerMask) noexcept
 {
     layersToHandOff.fetch_or(layerMask);
-    // A real-time audio thread wakes no one: the watch of audio-thread work finds the flag.
-    // Any other thread (the message thread, a host's parameter thread) wakes the message
-    // thread now.
-    if (!AudioThreadWork::isRealtimeAudioThread())
+    // A real-time audio thread posts no message: the watch of audio-thread work posts it.
+    // Any other thread (the message thread, a host's parameter thread) posts it now.
+    if (AudioThreadWork::isRealtimeAudioThread())
+        audioThreadWork.request();
+    else
         triggerAsyncUpdate();
 }
 
@@ -187,14 +186,6 @@ bool SampleLayers::hasPendingWork() const noexcept
 {
     return restorePending.load() || resamplingToRefresh.load() || layersToHandOff.load() != 0 ||
            layersToRefresh.load() != 0 || builtForRate.load() != hostSampleRate.load();
-}
-
-void SampleLayers::pollFromWatch()
-{
-    if (hasPendingWork())
-        finishPendingWork();
-    else
-        report();
 }
 
 void SampleLayers::handleAsyncUpdate()
@@ -225,6 +216,18 @@ juce::String SampleLayers::chooseFile(int layer, const juce::File& file, bool au
     }
     report();
     return error;
+}
+
+void SampleLayers::clearLayer(int layer)
+{
+    {
+        const std::lock_guard<std::mutex> lock(workLock);
+        layers[static_cast<std::size_t>(layer)]->clear();
+        // An empty pair is handed over as any data are: the voice then has nothing to read.
+        engine.layers[static_cast<std::size_t>(layer)].submitBuffers({}, {}, false);
+        handedOffToReport.fetch_or(layerBit(layer));
+    }
+    report();
 }
 
 void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames,

@@ -29,7 +29,8 @@
 
     Nothing runs while nothing waits: a change on any thread but a real-time audio thread wakes
     the message thread at once (AsyncUpdater); one on a real-time audio thread, which may not
-    wake anyone, is picked up by the process's watch of audio-thread work (AudioThreadWork).
+    post a message, asks the process's watch of audio-thread work (AudioThreadWork) to post
+    it.
 
     The shaping rule of loads follows the tree's "sampleShaping" attribute: a state or preset
     without it keeps the first rule, with which it was made. */
@@ -52,6 +53,11 @@ public:
         window, which can name the file the layer holds (a click on a row just selected, a
         spin that draws the same file, a restore of what a state already loaded). */
     juce::String chooseFile(int layer, const juce::File& file, bool audition);
+
+    /** Empties a layer (0 to 2): it holds no file and the engine's voice plays nothing from
+        its next block (a hit sounding now loses that layer). Any thread but the audio thread;
+        normally the message thread. */
+    void clearLayer(int layer);
 
     /** Finds the named files (with extension, without folder; empty for none) in the sample
         root and the library folders, at their remembered places first (SamplePlaces::find),
@@ -105,15 +111,8 @@ public:
     void setSampleRoot(const juce::File& folder);
     juce::File getSampleRoot() const;
 
-    /** Prepared to play (the audio thread may deliver work) or released. Not the audio
-        thread. */
-    void setPrepared(bool prepared) { audioThreadWork.setPrepared(prepared); }
-
-    /** Audio thread, every real-time block: notes the thread and whether the transport plays. */
-    void markAudioBlock(bool transportPlaying) noexcept
-    {
-        audioThreadWork.markAudioBlock(transportPlaying);
-    }
+    /** Audio thread, every real-time block: notes the thread as a real-time audio thread. */
+    static void markAudioBlock() noexcept { AudioThreadWork::markAudioBlock(); }
 
     /** True when some change waits to be worked in. */
     bool hasPendingWork() const noexcept;
@@ -137,7 +136,6 @@ private:
     void valueTreeRedirected(juce::ValueTree& tree) override;
     void readShaping(const juce::ValueTree& tree);
     void handleAsyncUpdate() override;
-    void pollFromWatch();
 
     /** Takes the lock unless another thread holds it for longer than maxWait. */
     static bool lockWithin(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds maxWait);
@@ -187,7 +185,7 @@ private:
     std::atomic<bool> offlineWaitRanOut{false};
 
     // Last member: unregistered from the watch before anything it polls is destroyed.
-    AudioThreadWork audioThreadWork{[this] { pollFromWatch(); }};
+    AudioThreadWork audioThreadWork{[this] { triggerAsyncUpdate(); }};
 
     JUCE_DECLARE_NON_COPYABLE(SampleLayers)
 };

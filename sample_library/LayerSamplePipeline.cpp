@@ -13,6 +13,18 @@ LayerSamplePipeline::LayerSamplePipeline(int index, Settings switches)
 {
 }
 
+void LayerSamplePipeline::clear()
+{
+    file = juce::File();
+    fileStamp = {};
+    fileContents = {};
+    // Swapped with empty ones so that the memory goes too.
+    Samples().swap(preparedLeft);
+    Samples().swap(preparedRight);
+    Samples().swap(resampledLeft);
+    Samples().swap(resampledRight);
+}
+
 juce::String LayerSamplePipeline::loadFile(const juce::File& newFile, double targetRate)
 {
     // Stamped before reading: a file rewritten while it is read then counts as changed.

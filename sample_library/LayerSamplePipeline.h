@@ -50,6 +50,9 @@ public:
         means the file was loaded. */
     juce::String loadFile(const juce::File& file, double targetRate);
 
+    /** Forgets the file and every buffer built from it: the layer holds no sample. */
+    void clear();
+
     /** The file last loaded (none before the first load). */
     const juce::File& getFile() const noexcept { return file; }
 

@@ -359,6 +359,47 @@ TEST_F(History, UndoneSpinReloadsItsVeryFilesAndSoundsAsBefore)
     EXPECT_EQ(processor.getSelectedFileName(0), before.names[0]);
 }
 
+/** The window over a new instance whose layers hold no sample yet. */
+struct HistoryFromEmptyLayers : History
+{
+    void SetUp() override
+    {
+        root.deleteRecursively();
+        for (int n = 1; n <= 3; ++n)
+            sample("Kicks/K" + juce::String(n) + ".wav", n);
+        processor.prepareToPlay(48000.0, 512);
+        open();
+        processor.history.clear();
+    }
+};
+
+TEST_F(HistoryFromEmptyLayers, UndoBackToAnEmptyLayerSilencesIt)
+{
+    ASSERT_EQ(hitPeak(), 0.0f) << "no layer holds a sample";
+
+    clickFile(1, "K2.wav");
+    settle();
+    const float onlyLayer2 = hitPeak();
+    ASSERT_GT(onlyLayer2, 0.0f);
+    clickFile(0, "K1.wav");
+    settle();
+    const float twoLayers = hitPeak();
+
+    // Back to layer 2 alone: layer 1 is empty again, in name, in file and in sound.
+    undo();
+    EXPECT_EQ(processor.getSelectedFileName(0), "");
+    EXPECT_EQ(processor.getLoadedFile(0), juce::File());
+    EXPECT_FLOAT_EQ(hitPeak(), onlyLayer2);
+
+    // Back to nothing at all, then forward again.
+    undo();
+    EXPECT_EQ(hitPeak(), 0.0f);
+    redo();
+    redo();
+    EXPECT_EQ(processor.getLoadedFile(0).getFileName(), "K1.wav");
+    EXPECT_FLOAT_EQ(hitPeak(), twoLayers);
+}
+
 TEST_F(History, UndoDuringASpinStillWaitingDropsTheSpinAndUndoesTheStepBefore)
 {
     // A folder large enough that reading it takes a while; the layers show it (layers 2 and 3

@@ -136,7 +136,7 @@ TEST(NotePlayingState, APresetWithoutVelocityAndOverlapLoadsTheirOldValues)
     EXPECT_EQ(valueOf(processor, "Overlap"), 0.0f);
 }
 
-TEST_F(LoadedLayers, NoTimerRunsWhileNothingWaitsAndAudioThreadWorkIsTakenUp)
+TEST_F(LoadedLayers, NothingWakesWhileNothingWaitsAndAudioThreadWorkIsTakenUp)
 {
     AudioPluginAudioProcessor processor;
     load(processor);
@@ -146,7 +146,6 @@ TEST_F(LoadedLayers, NoTimerRunsWhileNothingWaitsAndAudioThreadWorkIsTakenUp)
     // Loaded and idle: no timer of its own, nor of the parameter tree.
     auto& treeTimer = (juce::Timer&)processor.parameters; // its Timer base is private
     EXPECT_FALSE(treeTimer.isTimerRunning());
-    EXPECT_FALSE(AudioThreadWork::watchIsRunning());
 
     // A change on the message thread (or a host's parameter thread) is worked in at once.
     setParameter(processor, "Reverse 1", 1.0f);
@@ -154,26 +153,46 @@ TEST_F(LoadedLayers, NoTimerRunsWhileNothingWaitsAndAudioThreadWorkIsTakenUp)
     MessageLoop::runFor(5);
     EXPECT_FALSE(processor.sampleLayers.hasPendingWork());
 
-    // Prepared to play, the audio thread may bring work: the watch runs until released.
+    // Prepared, playing steady blocks on a real-time thread: the watch's thread sleeps.
     processor.prepareToPlay(44100.0, 256);
-    EXPECT_TRUE(AudioThreadWork::watchIsRunning());
+    EXPECT_TRUE(AudioThreadWork::watchThreadRunning());
+    const auto wakeUpsBefore = AudioThreadWork::watchWakeUps();
+    const auto render = [&processor](int blocks, const char* automatedId)
+    {
+        std::thread audio(
+            [&]
+            {
+                juce::AudioBuffer<float> buffer(2, 256);
+                juce::MidiBuffer midi;
+                for (int block = 0; block < blocks; ++block)
+                    processor.processBlock(buffer, midi); // a real-time block marks the thread
+                EXPECT_TRUE(AudioThreadWork::isRealtimeAudioThread());
+                if (automatedId != nullptr)
+                    setParameter(processor, automatedId, 1.0f); // automation with the block
+            });
+        audio.join();
+    };
+    render(50, nullptr);
+    MessageLoop::runFor(20);
+    EXPECT_EQ(AudioThreadWork::watchWakeUps(), wakeUpsBefore) << "no wake without work";
 
-    std::thread audio(
-        [&processor]
-        {
-            juce::AudioBuffer<float> buffer(2, 256);
-            juce::MidiBuffer midi;
-            processor.processBlock(buffer, midi); // a real-time block marks this thread
-            EXPECT_TRUE(AudioThreadWork::isRealtimeAudioThread());
-            setParameter(processor, "Reverse 2", 1.0f); // automation with the block
-        });
-    audio.join();
-    EXPECT_TRUE(processor.sampleLayers.hasPendingWork()) << "the audio thread wakes no one";
+    // Automation that reshapes a layer, on the audio thread: the watch posts the work at once.
+    render(1, "Reverse 2");
     for (int i = 0; i < 100 && processor.sampleLayers.hasPendingWork(); ++i)
-        MessageLoop::runFor(10);
-    EXPECT_FALSE(processor.sampleLayers.hasPendingWork()) << "the watch took it up";
+        MessageLoop::runFor(1);
+    EXPECT_FALSE(processor.sampleLayers.hasPendingWork()) << "the watch posted it";
     EXPECT_TRUE(processor.engine.layers[1].hasPendingBuffers());
+    EXPECT_EQ(AudioThreadWork::watchWakeUps(), wakeUpsBefore + 1);
+}
 
-    processor.releaseResources();
-    EXPECT_FALSE(AudioThreadWork::watchIsRunning());
+TEST(AudioThreadWatch, InstancesMadeAndDestroyedAtOnceNeverHang)
+{
+    // The watch's thread starts with the first instance and stops with the last: one destroyed
+    // before that thread first sleeps must still stop it (a lost wake would hang here).
+    for (int round = 0; round < 50; ++round)
+    {
+        const AudioThreadWork work([] {});
+        EXPECT_TRUE(AudioThreadWork::watchThreadRunning());
+    }
+    EXPECT_FALSE(AudioThreadWork::watchThreadRunning());
 }
