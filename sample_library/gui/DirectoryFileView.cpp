@@ -1,5 +1,6 @@
 #include "DirectoryFileView.h"
 
+#include "../Favourites.h"
 #include "../LibraryFolders.h"
 #include "../SampleFormats.h"
 #include "../SampleIndex.h"
@@ -86,6 +87,13 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
         menu.showMenuAsync(juce::PopupMenu::Options()
                                .withTargetComponent(&folderList.listBox)
                                .withMousePosition());
+    };
+
+    fileList.showMenu = [this](juce::PopupMenu, const juce::File& entry)
+    {
+        sampleMenu(entry).showMenuAsync(juce::PopupMenu::Options()
+                                            .withTargetComponent(&fileList.listBox)
+                                            .withMousePosition());
     };
 
     libraryButton.setTooltip("Library folders: add a folder of samples from anywhere, or "
@@ -266,6 +274,8 @@ void DirectoryFileView::refreshLibraryFolders()
     listTopLevel();
     if (openedFolder == juce::File())
         folderList.setExtraFolders(topExtras, topExtraTexts);
+    if (isShowingFavourites())
+        showFavourites();
     else if (LibraryFolders::libraryOf(openedFolder, root) == juce::File())
         showTop(); // the library it lay in was removed
     updateStarterKitOffer();
@@ -299,6 +309,63 @@ void DirectoryFileView::listTopLevel()
             topExtraTexts.add(library.getFileName());
         }
     }
+    // Listed once something is starred.
+    if (!Favourites::list().isEmpty())
+    {
+        topExtras.add(favouritesEntry());
+        topExtraTexts.add(juce::String::charToString(0x2605) + " Favourites");
+    }
+}
+
+// --- Favourites ---------------------------------------------------------------------------
+
+juce::File DirectoryFileView::favouritesEntry()
+{
+    return Favourites::settingsFile();
+}
+
+juce::PopupMenu DirectoryFileView::sampleMenu(const juce::File& sample)
+{
+    juce::PopupMenu menu;
+    const bool starred = Favourites::contains(sample);
+    menu.addItem(starred ? "Remove from Favourites" : "Add to Favourites",
+                 [this, sample, starred] { setFavourite(sample, !starred); });
+    menu.addSeparator();
+    const auto common = DirectoryView::entryMenu(sample);
+    for (juce::PopupMenu::MenuItemIterator it(common); it.next();)
+        menu.addItem(it.getItem());
+    return menu;
+}
+
+bool DirectoryFileView::isShowingFavourites() const
+{
+    return !isSearching() && folderList.getSelectedFile() == favouritesEntry();
+}
+
+void DirectoryFileView::setFavourite(const juce::File& sample, bool starred)
+{
+    if (const auto error = Favourites::set(sample, starred); error.isNotEmpty())
+    {
+        showNotice("Could not change the favourites: " + error);
+        return;
+    }
+    libraryFolderChanges->sendChangeMessage(); // every browser showing them follows
+    refreshLibraryFolders();
+}
+
+void DirectoryFileView::showFavourites()
+{
+    juce::Array<juce::File> files;
+    juce::StringArray texts;
+    for (const auto& file : Favourites::list())
+    {
+        files.add(file);
+        texts.add(file.getFileNameWithoutExtension() + "  " + juce::String::charToString(0x00b7) +
+                  "  " + file.getParentDirectory().getFileName() +
+                  (file.existsAsFile() ? juce::String() : " (missing)"));
+    }
+    fileList.showFolder({});
+    fileList.setExtraFolders(files, texts);
 }
 
 void DirectoryFileView::changeListenerCallback(juce::ChangeBroadcaster* source)
@@ -630,6 +697,11 @@ void DirectoryFileView::showSelectedFolder()
 {
     if (isSearching())
         return; // the results stay until the search ends
+    if (isShowingFavourites())
+    {
+        showFavourites();
+        return;
+    }
     fileList.setExtraFolders({});
     fileList.showFolder(folderList.getSelectedFile());
 }

@@ -132,6 +132,20 @@ public:
     /** Shows a menu at the library button; a test sees here what would be shown. */
     std::function<void(juce::PopupMenu menu)> showLibraryMenu;
 
+    // --- Favourites -----------------------------------------------------------------------
+    // The last entry of the top level, "Favourites" (there once a sample is starred), lists
+    // the starred samples, which a spin then draws from; a right click on a sample stars or
+    // unstars it.
+
+    /** The folder list's entry that stands for the favourites. */
+    static juce::File favouritesEntry();
+    bool isShowingFavourites() const;
+    /** The menu of a right-clicked sample: add to (or remove from) the favourites, copy its
+        path, show it in the file manager. */
+    juce::PopupMenu sampleMenu(const juce::File& sample);
+    /** Stars or unstars a sample; every browser follows. */
+    void setFavourite(const juce::File& sample, bool starred);
+
     // --- Search --------------------------------------------------------------------------
     /** Lists, in place of the shown folder's files, the indexed samples whose path holds
         every word typed (any order, any case), each naming its folder; an empty text shows
@@ -213,6 +227,7 @@ private:
     void setLevel(const juce::File& opened);
     bool isTopLevelEntry(const juce::File& folder) const;
     void runSearch();
+    void showFavourites();
 
     Layout layout;
     juce::File openedFolder;

@@ -417,7 +417,8 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
 
     // A folder row ends with the arrow that opens it.
     int textWidth = width - 8;
-    if (entries == Entries::foldersAndFiles && !upRow && isFolder(row))
+    if (entries == Entries::foldersAndFiles && !upRow && isFolder(row) &&
+        getFile(row).isDirectory())
     {
         g.setColour(colour.withMultipliedAlpha(0.6f));
         g.setFont(rowFont);

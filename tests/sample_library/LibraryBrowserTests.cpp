@@ -4,6 +4,7 @@
 
 #include "BrowserTestSupport.h"
 
+#include "sample_library/Favourites.h"
 #include "sample_library/LibraryFolders.h"
 #include "sample_library/gui/FolderLock.h"
 
@@ -252,4 +253,57 @@ TEST_F(LibraryBrowser, SearchFindsEveryWordInAnyOrderAndAClickLoadsTheResult)
     settle(*browser);
     EXPECT_EQ(browser->fileList.getFolder(), browser->folderList.getSelectedFile());
     LibraryFolders::settingsFile().deleteFile();
+}
+
+TEST_F(LibraryBrowser, StarredSamplesAreListedUnderFavouritesInEveryBrowserAndKept)
+{
+    Favourites::settingsFile().deleteFile();
+    const auto deep = sample("Vendor/Pack/Kicks/bd_01.wav");
+    const auto snare = sample("Snares/Snare.wav");
+
+    std::vector<Selection> selections;
+    auto browser = makeBrowser(&selections);
+    auto other = makeBrowser();
+    ASSERT_TRUE(settle(*browser));
+    EXPECT_EQ(rows(browser->folderList), juce::StringArray({"Snares", "Vendor"}))
+        << "no favourites entry while nothing is starred";
+
+    // A right click on a sample offers to star it, beside copying its path and showing it.
+    const auto menuItems = [&](const juce::File& file)
+    {
+        juce::StringArray items;
+        const auto menu = browser->sampleMenu(file);
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            items.add(it.getItem().text);
+        items.removeEmptyStrings();
+        return items;
+    };
+    EXPECT_EQ(menuItems(snare),
+              juce::StringArray({"Add to Favourites", "Copy Path", "Show in File Manager"}));
+
+    browser->setFavourite(snare, true);
+    browser->setFavourite(deep, true);
+    EXPECT_EQ(menuItems(snare)[0], "Remove from Favourites");
+    settle(*browser);
+    settle(*other);
+
+    const auto star = juce::String::charToString(0x2605) + " Favourites";
+    EXPECT_EQ(rows(browser->folderList), juce::StringArray("Snares", "Vendor", star));
+    EXPECT_EQ(rows(other->folderList), juce::StringArray("Snares", "Vendor", star));
+    clickRow(browser->folderList.listBox, rows(browser->folderList).indexOf(star));
+    settle(*browser);
+    const auto dot = juce::String::charToString(0x00b7);
+    EXPECT_EQ(rows(browser->fileList),
+              juce::StringArray("Snare  " + dot + "  Snares", "bd_01  " + dot + "  Kicks"));
+
+    // A click loads a favourite as a click in a folder does; the list is kept on disk.
+    clickRow(browser->fileList.listBox, 1);
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), (Selection{1, deep}));
+    EXPECT_EQ(Favourites::list(), juce::Array<juce::File>({snare, deep}));
+
+    browser->setFavourite(snare, false);
+    settle(*browser);
+    EXPECT_EQ(rows(browser->fileList), juce::StringArray("bd_01  " + dot + "  Kicks"));
+    Favourites::settingsFile().deleteFile();
 }
