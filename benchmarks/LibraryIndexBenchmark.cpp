@@ -55,7 +55,8 @@ struct Library
         const int folders = files / 50;
         for (int f = 0; f < folders; ++f)
         {
-            const auto dir = folder.get().getChildFile("Vendor " + juce::String(f / 200))
+            const auto dir = folder.get()
+                                 .getChildFile("Vendor " + juce::String(f / 200))
                                  .getChildFile("Pack " + juce::String(f / 20))
                                  .getChildFile("Kit " + juce::String(f));
             dir.createDirectory();
@@ -63,8 +64,8 @@ struct Library
             {
                 const auto name = juce::String(kinds[(f + i) % 6]) + " " + juce::String(i) + " v" +
                                   juce::String(f) + extensions[i % 4];
-                close(open((dir.getFullPathName() + "/" + name).toRawUTF8(),
-                           O_CREAT | O_WRONLY, 0644));
+                close(open((dir.getFullPathName() + "/" + name).toRawUTF8(), O_CREAT | O_WRONLY,
+                           0644));
             }
         }
     }
@@ -117,8 +118,9 @@ void searchKeystroke(benchmark::State& state)
     int i = 0;
     std::size_t found = 0;
     for (auto _ : state)
-        found += store.search(typed[i++ % typed.size()], DirectoryFileView::maxResults,
-                              {library.folder.get()})
+        found += store
+                     .search(typed[i++ % typed.size()], DirectoryFileView::maxResults,
+                             {library.folder.get()})
                      .size();
     benchmark::DoNotOptimize(found);
 }

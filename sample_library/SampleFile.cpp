@@ -68,7 +68,22 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
         if (format == nullptr && formatKind(*candidate) == kind)
             format = candidate;
     if (kind == SampleFormats::Kind::unknown || format == nullptr)
+    {
+        // Named as a sample, but its bytes are none: say what the name promised.
+        const auto promised = SampleFormats::kindOfExtension(file.getFileName());
+        if (promised != SampleFormats::Kind::unknown)
+        {
+            const auto promisedName = SampleFormats::nameOf(promised);
+            return fail(
+                juce::String(promisedName.startsWithChar('A') || promisedName.startsWithChar('O')
+                                 ? "is not an "
+                                 : "is not a ") +
+                promisedName +
+                " file, nor any sample format Pellinax reads (WAV, AIFF, FLAC or Ogg "
+                "Vorbis)");
+        }
         return fail("is not a sample file (WAV, AIFF, FLAC or Ogg Vorbis)");
+    }
 
     // The framework's WAV and AIFF readers trust the headers: check them first.
     juce::String broken;

@@ -26,6 +26,22 @@ bool hasSampleExtension(const juce::String& fileName)
     return false;
 }
 
+Kind kindOfExtension(const juce::String& fileName)
+{
+    const auto extension = fileName.fromLastOccurrenceOf(".", false, false).toLowerCase();
+    if (!fileName.containsChar('.'))
+        return Kind::unknown;
+    if (extension == "wav" || extension == "wave")
+        return Kind::wav;
+    if (extension == "aif" || extension == "aiff")
+        return Kind::aiff;
+    if (extension == "flac")
+        return Kind::flac;
+    if (extension == "ogg")
+        return Kind::ogg;
+    return Kind::unknown;
+}
+
 juce::String extensionsText()
 {
     return ".wav, .wave, .aif, .aiff, .flac or .ogg";

@@ -29,6 +29,9 @@ juce::String extensionsText();
     stream's current position and leaves it anywhere. */
 Kind detect(juce::InputStream& in);
 
+/** The format a file's extension promises (Kind::unknown for another extension). */
+Kind kindOfExtension(const juce::String& fileName);
+
 /** The format's name for people: "WAV", "AIFF", "FLAC", "Ogg Vorbis", or "unknown". */
 juce::String nameOf(Kind kind);
 } // namespace SampleFormats

@@ -91,9 +91,8 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
 
     fileList.showMenu = [this](juce::PopupMenu, const juce::File& entry)
     {
-        sampleMenu(entry).showMenuAsync(juce::PopupMenu::Options()
-                                            .withTargetComponent(&fileList.listBox)
-                                            .withMousePosition());
+        sampleMenu(entry).showMenuAsync(
+            juce::PopupMenu::Options().withTargetComponent(&fileList.listBox).withMousePosition());
     };
 
     libraryButton.setTooltip("Library folders: add a folder of samples from anywhere, or "

@@ -89,8 +89,11 @@ TEST(SampleFormats, ABrokenOrForeignFileSaysWhyWhateverItsName)
         juce::File file;
         const char* says;
     };
-    for (const auto& c : {Case{aiff, "is corrupt"}, Case{text, "is not a sample file"},
-                          Case{mp3Like, "is not a sample file"}})
+    const auto notes = folder / "notes.txt";
+    notes.replaceWithText("words");
+    for (const auto& c :
+         {Case{aiff, "is corrupt"}, Case{text, "is not a FLAC file, nor any"},
+          Case{mp3Like, "is not an Ogg Vorbis file"}, Case{notes, "is not a sample file"}})
     {
         juce::String error;
         EXPECT_FALSE(reader.read(c.file, error).has_value()) << c.file.getFileName();

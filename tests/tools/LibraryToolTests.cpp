@@ -55,20 +55,22 @@ TEST(LibraryTool, AddsListsScansSearchesAndRemovesWithClearExitCodes)
     ASSERT_TRUE(vendor.getChildFile("Pack 1/Kicks/bd_01.flac")
                     .moveFileTo(vendor.getChildFile("Pack 1/Kicks/bd_01 tight.flac")));
     run = library({"scan"});
-    EXPECT_TRUE(lines(run.output).contains(
-        "removed\t" + vendor.getChildFile("Pack 1/Kicks/bd_01.flac").getFullPathName()))
+    EXPECT_TRUE(lines(run.output)
+                    .contains("removed\t" +
+                              vendor.getChildFile("Pack 1/Kicks/bd_01.flac").getFullPathName()))
         << run.output;
-    EXPECT_TRUE(lines(run.output).contains(
-        "added\t" + vendor.getChildFile("Pack 1/Kicks/bd_01 tight.flac").getFullPathName()))
+    EXPECT_TRUE(
+        lines(run.output)
+            .contains("added\t" +
+                      vendor.getChildFile("Pack 1/Kicks/bd_01 tight.flac").getFullPathName()))
         << run.output;
 
     run = library({"search", "CL", "hat"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto fields = juce::StringArray::fromTokens(lines(run.output)[0], "\t", "");
-    EXPECT_EQ(fields,
-              juce::StringArray(
-                  "VP Hat 1 Cl.flac", "Pack 2/Hats", vendor.getFullPathName(),
-                  vendor.getChildFile("Pack 2/Hats/VP Hat 1 Cl.flac").getFullPathName()));
+    EXPECT_EQ(fields, juce::StringArray(
+                          "VP Hat 1 Cl.flac", "Pack 2/Hats", vendor.getFullPathName(),
+                          vendor.getChildFile("Pack 2/Hats/VP Hat 1 Cl.flac").getFullPathName()));
     EXPECT_EQ(library({"search", "snare"}).exitCode, 1);
 
     run = library({"remove", vendor.getFullPathName()});
@@ -93,8 +95,8 @@ TEST(LibraryTool, TheRendererFindsLayersByNameInLibraryFoldersGivenForOneRun)
                   44100.0, 16);
     const auto out = folder / "hit.wav";
 
-    auto run = ToolRun::run(PELLINAX_RENDER_PATH,
-                            {"--layer1", "bd_01.flac", "-o", out.getFullPathName()});
+    auto run =
+        ToolRun::run(PELLINAX_RENDER_PATH, {"--layer1", "bd_01.flac", "-o", out.getFullPathName()});
     EXPECT_NE(run.exitCode, 0) << "not found without the library: " << run.output;
 
     run = ToolRun::run(PELLINAX_RENDER_PATH, {"--library", vendor.getFullPathName(), "--layer1",
@@ -103,9 +105,9 @@ TEST(LibraryTool, TheRendererFindsLayersByNameInLibraryFoldersGivenForOneRun)
     EXPECT_TRUE(out.existsAsFile());
     EXPECT_TRUE(LibraryFolders::list().isEmpty()) << "--library is never saved";
 
-    run = ToolRun::run(PELLINAX_RENDER_PATH, {"--library", (folder / "Nowhere").getFullPathName(),
-                                              "--layer1", "bd_01.flac", "-o",
-                                              out.getFullPathName()});
+    run =
+        ToolRun::run(PELLINAX_RENDER_PATH, {"--library", (folder / "Nowhere").getFullPathName(),
+                                            "--layer1", "bd_01.flac", "-o", out.getFullPathName()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.output.contains("not a folder")) << run.output;
 }
