@@ -3,18 +3,21 @@
 // firstIndex: a library of N sample files (100,000 by default; PELLINAX_LIBRARY_BENCHMARK_FILES
 // sets another number) in N / 50 nested folders (vendor / pack / kit, four levels deep), the
 // files empty (the index reads names, sizes and times only), indexed into a fresh database.
-// bytes_per_file is SQLite's own memory after the scan over the number of files (the index
-// lives on disk; what stays in memory is the page cache and the statements).
+// bytes_per_file is the memory the index holds per file: SQLite's own (page cache and
+// statements; the index lives on disk) and the names kept in memory for searching.
 //
 // rescanUnchanged: the same library scanned again with nothing changed.
 //
-// searchKeystroke: one search of the warm index as a keystroke runs it (two words, at most
-// the browser's 500 results), over all N files.
+// searchKeystroke: one search of the warm index as a keystroke in a browser runs it (one to
+// three words, at most the browser's 500 results), over all N files, from the names the
+// index keeps in memory; memory_bytes_per_file is what those names hold.
 //
 // restoreProject: a state naming three samples deep in a library folder restored by a fresh
 // processor: the places found and the three files (1 s, 48 kHz, stereo) loaded.
 
 #include "library_index/IndexStore.h"
+#include "library_index/LibraryIndex.h"
+#include "library_index/SearchCache.h"
 #include "processor/PluginProcessor.h"
 #include "sample_library/LibraryFolders.h"
 #include "sample_library/SampleFormats.h"
@@ -89,8 +92,11 @@ void firstIndex(benchmark::State& state)
         const auto changes = store.scan({library.folder.get()}, stop);
         if (changes.added.size() != library.files)
             state.SkipWithError("not every file was indexed");
+        const SearchCache names(store);
         state.counters["bytes_per_file"] =
-            static_cast<double>(sqlite3_memory_used()) / library.files;
+            static_cast<double>(static_cast<std::size_t>(sqlite3_memory_used()) +
+                                names.memoryBytes()) /
+            library.files;
     }
     state.counters["files"] = library.files;
 }
@@ -111,18 +117,22 @@ void searchKeystroke(benchmark::State& state)
 {
     auto& library = Library::get();
     ScopedFolder cache;
-    IndexStore store(cache / "index.sqlite", isSample);
-    std::atomic<bool> stop{false};
-    store.scan({library.folder.get()}, stop);
+    LibraryIndex::Config config;
+    config.database = cache / "index.sqlite";
+    config.libraries = [&] { return juce::Array<juce::File>{library.folder.get()}; };
+    config.isSample = isSample;
+    LibraryIndex index(config);
+    while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning())
+        juce::Thread::sleep(20);
+
     const juce::StringArray typed{"hat 12", "kick v3", "snare 49 v1", "clap pack 4", "tom"};
     int i = 0;
     std::size_t found = 0;
     for (auto _ : state)
-        found += store
-                     .search(typed[i++ % typed.size()], DirectoryFileView::maxResults,
-                             {library.folder.get()})
-                     .size();
+        found += index.search(typed[i++ % typed.size()], DirectoryFileView::maxResults).size();
     benchmark::DoNotOptimize(found);
+    state.counters["memory_bytes_per_file"] =
+        static_cast<double>(index.searchMemoryBytes()) / library.files;
 }
 
 void restoreProject(benchmark::State& state)

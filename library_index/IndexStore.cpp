@@ -47,7 +47,7 @@ juce::juce_wchar foldCase(juce::juce_wchar c)
     return c;
 }
 
-juce::String folded(const juce::String& text)
+juce::String foldedText(const juce::String& text)
 {
     std::vector<juce::juce_wchar> characters;
     characters.reserve(static_cast<std::size_t>(text.length()) + 1);
@@ -59,18 +59,35 @@ juce::String folded(const juce::String& text)
 
 juce::String wordsOf(const juce::String& path, const juce::String& library)
 {
-    return folded(path.substring(library.length() + 1));
+    return foldedText(path.substring(library.length() + 1));
 }
 
-juce::StringArray searchWords(const juce::String& text)
+} // namespace
+
+juce::String IndexStore::fold(const juce::String& text)
+{
+    return foldedText(text);
+}
+
+juce::StringArray IndexStore::searchWords(const juce::String& text)
 {
     juce::StringArray words;
-    words.addTokens(folded(text), " \t", "");
+    words.addTokens(foldedText(text), " \t", "");
     words.removeEmptyStrings();
     words.removeDuplicates(false);
     return words;
 }
-} // namespace
+
+void IndexStore::sortByName(std::vector<IndexedFile>& files)
+{
+    std::sort(files.begin(), files.end(),
+              [](const IndexedFile& a, const IndexedFile& b)
+              {
+                  const int byName = a.file.getFileName().compareNatural(b.file.getFileName());
+                  return byName != 0 ? byName < 0
+                                     : a.file.getFullPathName() < b.file.getFullPathName();
+              });
+}
 
 juce::File IndexStore::defaultFile()
 {
@@ -353,13 +370,7 @@ IndexStore::search(const juce::String& text, int limit,
         found.clear();
     }
 
-    std::sort(found.begin(), found.end(),
-              [](const IndexedFile& a, const IndexedFile& b)
-              {
-                  const int byName = a.file.getFileName().compareNatural(b.file.getFileName());
-                  return byName != 0 ? byName < 0
-                                     : a.file.getFullPathName() < b.file.getFullPathName();
-              });
+    sortByName(found);
     return found;
 }
 

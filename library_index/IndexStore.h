@@ -87,6 +87,13 @@ public:
 
     juce::int64 countFiles() const;
 
+    /** Lower case for searching, the same in every locale (see the definition). */
+    static juce::String fold(const juce::String& text);
+    /** The words of a search: split at spaces, folded, without repeats. */
+    static juce::StringArray searchWords(const juce::String& text);
+    /** Sorts search results by file name (natural order), then path. */
+    static void sortByName(std::vector<IndexedFile>& files);
+
 private:
     void open();
     void setProblem(const juce::String& why);

@@ -1,5 +1,7 @@
 #include "LibraryIndex.h"
 
+#include <utility>
+
 std::shared_ptr<LibraryIndex> LibraryIndex::shared(const Config& config)
 {
     static std::mutex lock;
@@ -48,11 +50,44 @@ std::vector<IndexStore::IndexedFile> LibraryIndex::search(const juce::String& te
         for (const auto& library : config.libraries())
             if (library.isDirectory())
                 present.add(library);
-    return store.search(text, limit, present);
+    std::shared_ptr<const SearchCache> names;
+    {
+        const std::lock_guard<std::mutex> lock(cacheLock);
+        names = cache;
+    }
+    // While a first index is being built the database knows more than the empty names.
+    const bool useNames = names != nullptr && !(names->size() == 0 && scanning.load());
+    return useNames ? names->search(text, limit, present) : store.search(text, limit, present);
+}
+
+bool LibraryIndex::isSearchReady() const
+{
+    const std::lock_guard<std::mutex> lock(cacheLock);
+    return cache != nullptr;
+}
+
+std::size_t LibraryIndex::searchMemoryBytes() const
+{
+    const std::lock_guard<std::mutex> lock(cacheLock);
+    return cache != nullptr ? cache->memoryBytes() : 0;
+}
+
+void LibraryIndex::refreshCache()
+{
+    auto fresh = std::make_shared<const SearchCache>(store);
+    std::shared_ptr<const SearchCache> old;
+    {
+        const std::lock_guard<std::mutex> lock(cacheLock);
+        old = std::exchange(cache, std::move(fresh));
+    }
+    // The old names are freed here, on this thread, not under the lock.
 }
 
 void LibraryIndex::run()
 {
+    // What the last session indexed is searchable at once, before the first scan.
+    refreshCache();
+
     while (!threadShouldExit())
     {
         if (!scanRequested.exchange(false))
@@ -76,6 +111,10 @@ void LibraryIndex::run()
             lastChanges = std::move(changes);
         }
         if (changed)
+        {
+            if (!threadShouldExit())
+                refreshCache();
             sendChangeMessage();
+        }
     }
 }

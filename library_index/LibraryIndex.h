@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IndexStore.h"
+#include "SearchCache.h"
 
 #include <juce_events/juce_events.h>
 
@@ -46,6 +47,12 @@ public:
 
     IndexStore& getStore() noexcept { return store; }
 
+    /** True once the names are in memory (SearchCache), after the thread's first look at the
+        database: searches are then answered from memory; before, from the database. */
+    bool isSearchReady() const;
+    /** The memory the in-memory names hold, in bytes. */
+    std::size_t searchMemoryBytes() const;
+
     static constexpr int rescanIntervalMs = 5 * 60 * 1000;
 
 private:
@@ -58,6 +65,11 @@ private:
     std::atomic<bool> scanning{false};
     std::atomic<int> scansDone{0};
     std::atomic<bool> stopScan{false};
+
+    void refreshCache();
+
+    mutable std::mutex cacheLock; // held only to copy or swap the pointer
+    std::shared_ptr<const SearchCache> cache;
 
     mutable std::mutex changesLock;
     IndexStore::Changes lastChanges;
