@@ -290,6 +290,7 @@ TEST(LibraryFolderSettings, MissingEmptyOrDamagedFilesReadAsNoFoldersAndNothingI
 
     EXPECT_TRUE(LibraryFolders::list().isEmpty());
     EXPECT_EQ(LibraryFolders::read().problem, "") << "missing: not a problem";
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
     ASSERT_TRUE(settings.replaceWithText(""));
     EXPECT_TRUE(LibraryFolders::list().isEmpty());
     EXPECT_EQ(LibraryFolders::read().problem, "") << "empty: not a problem";
