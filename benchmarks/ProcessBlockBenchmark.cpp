@@ -1,7 +1,8 @@
 // processBlock with three active layers of one second of 48 kHz stereo data and the combined
 // stage, in parallel and in cut mode, at 64- and 512-frame blocks, with every layer pitched and
-// "Quality" classic (linear reading) or high (band-limited reading); and the same unpitched,
-// where both qualities read the frames themselves. Reports the time per output frame
+// "Quality" classic (linear reading) or high (band-limited reading); the same with every layer
+// pitched down; and the same unpitched, where both qualities read the frames themselves. Reports
+// the time per output frame
 // ("ns/frame"); the hit is played again whenever it ends.
 
 #include "processor/PluginProcessor.h"
@@ -29,7 +30,8 @@ void setParameter(AudioPluginAudioProcessor& processor, const char* id, float va
     p->setValueNotifyingHost(p->convertTo0to1(value));
 }
 
-void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, bool pitched)
+void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, float pitch1,
+               float pitch4)
 {
     AudioPluginAudioProcessor processor;
     processor.prepareToPlay(48000.0, blockSize);
@@ -39,8 +41,8 @@ void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, bool
     // Settings that make every stage work: pitch, filters away from neutral, envelopes.
     setParameter(processor, "Cut", cut ? 1.0f : 0.0f);
     setParameter(processor, "Quality", high ? 1.0f : 0.0f);
-    setParameter(processor, "Pitch 1", pitched ? 2.5f : 0.0f);
-    setParameter(processor, "Pitch 4", pitched ? -1.3f : 0.0f);
+    setParameter(processor, "Pitch 1", pitch1);
+    setParameter(processor, "Pitch 4", pitch4);
     setParameter(processor, "Filter 2", 0.3f);
     setParameter(processor, "Filter 4", 0.6f);
     setParameter(processor, "Attack 4", 0.2f);
@@ -66,21 +68,33 @@ void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, bool
     state.SetItemsProcessed(static_cast<std::int64_t>(frames));
 }
 
+// Layer 1 pitched up (its step 1.08), layers 2 and 3 down (0.93).
 void processBlockBenchmark(benchmark::State& state)
 {
     runBlocks(state, static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0,
-              true);
+              2.5f, -1.3f);
+}
+
+// Every layer pitched down (steps 0.81 and 0.93).
+void processBlockPitchedDown(benchmark::State& state)
+{
+    runBlocks(state, 512, false, state.range(0) != 0, -2.5f, -1.3f);
 }
 
 void processBlockAtStepOne(benchmark::State& state)
 {
-    runBlocks(state, 512, false, state.range(0) != 0, false);
+    runBlocks(state, 512, false, state.range(0) != 0, 0.0f, 0.0f);
 }
 } // namespace
 
 BENCHMARK(processBlockBenchmark)
     ->ArgNames({"block", "cut", "quality"})
     ->ArgsProduct({{64, 512}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(processBlockPitchedDown)
+    ->ArgNames({"quality"})
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(processBlockAtStepOne)

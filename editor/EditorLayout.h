@@ -42,6 +42,8 @@ inline const Box historyButtons{843, 19, 147, 25};
 /** Velocity and overlap: how the hit is played from MIDI, under the spin. */
 inline const Box playingControls{822, 779, 153, 25};
 inline const Box spinAmounts{900, 392, 94, 244};
+/** The "Quality" switch ("HQ"), right of the master knob. */
+inline const Box qualitySwitch{771, 736, 36, 18};
 
 /** Inside each layer's browser (`DirectoryFileView`), in browser pixels: the library
     button (add or remove library folders) and the search field on top, the folder and

@@ -43,6 +43,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
     , gainMeter(EmbeddedArt::image(PellinaxArt::led_png, PellinaxArt::led_pngSize), p.levelLeft,
                 p.levelRight, p.outputClipped)
     , spinAmountsPanel(p)
+    , qualitySwitch(p.parameters)
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
                               directoryFileViews[1].folderList},
                    FolderLock{lockButtons[1].button, directoryFileViews[1].folderList,
@@ -185,6 +186,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(gainMeter);
     addAndMakeVisible(historyButtons);
     addAndMakeVisible(spinAmountsPanel);
+    addAndMakeVisible(qualitySwitch);
 }
 
 void AudioPluginAudioProcessorEditor::connectCallbacks()
@@ -380,4 +382,5 @@ void AudioPluginAudioProcessorEditor::resized()
     playingControls.setBounds(EditorLayout::playingControls);
     historyButtons.setBounds(EditorLayout::historyButtons);
     spinAmountsPanel.setBounds(EditorLayout::spinAmounts);
+    qualitySwitch.setBounds(EditorLayout::qualitySwitch);
 }

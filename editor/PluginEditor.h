@@ -9,6 +9,7 @@
 #include "HistoryButtons.h"
 #include "MasterSlider.h"
 #include "PlayingControls.h"
+#include "QualitySwitch.h"
 #include "RotarySliderStyle.h"
 #include "SampleLayersPlayback.h"
 #include "Screen.h"
@@ -105,6 +106,7 @@ private:
     GainMeter gainMeter;
     HistoryButtons historyButtons;
     SpinAmountsPanel spinAmountsPanel;
+    QualitySwitch qualitySwitch;
 
     // The rules that tie the panels above together; they go first when the window closes.
     std::array<FolderLock, 2> folderLocks;

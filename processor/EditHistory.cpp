@@ -178,45 +178,34 @@ int EditHistory::getNumRedoSteps()
 
 bool EditHistory::undo()
 {
-    if (!onMessageThread() || restoring)
-        return false;
-    applyPendingClear();
-    if (isOpen)
-    {
-        // A change under way ends here: it is the step undone.
-        openGestures.clear();
-        actionDepth = 0;
-        commit();
-    }
-    if (undoSteps.empty())
-        return false;
-
-    auto step = std::move(undoSteps.back());
-    undoSteps.pop_back();
-    apply(step, false);
-    redoSteps.push_back(std::move(step));
-    changed();
-    return true;
+    return moveStep(undoSteps, redoSteps, false);
 }
 
 bool EditHistory::redo()
+{
+    return moveStep(redoSteps, undoSteps, true);
+}
+
+bool EditHistory::moveStep(std::deque<Step>& from, std::deque<Step>& to, bool forward)
 {
     if (!onMessageThread() || restoring)
         return false;
     applyPendingClear();
     if (isOpen)
     {
+        // A change under way ends here: undone, it is the step undone; before a redo it is a
+        // new change, which clears what could be redone.
         openGestures.clear();
         actionDepth = 0;
-        commit(); // a new change: it clears what could be redone
+        commit();
     }
-    if (redoSteps.empty())
+    if (from.empty())
         return false;
 
-    auto step = std::move(redoSteps.back());
-    redoSteps.pop_back();
-    apply(step, true);
-    undoSteps.push_back(std::move(step));
+    auto taken = std::move(from.back());
+    from.pop_back();
+    apply(taken, forward);
+    to.push_back(std::move(taken));
     changed();
     return true;
 }

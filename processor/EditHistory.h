@@ -134,6 +134,8 @@ private:
     void open();
     void closeIfDone();
     void commit();
+    /** Undoes (forward false) or redoes the latest step of from, moving it to to. */
+    bool moveStep(std::deque<Step>& from, std::deque<Step>& to, bool forward);
     void apply(const Step& step, bool forward);
     void changed();
 

@@ -38,10 +38,10 @@ constexpr int unroll = 4;
 
 /** Points every channel at its frames first .. first + count - 1: in place when they all lie
     inside the data, else copied into window with silence outside. */
-template <int channels>
+template <int channels, int capacity>
 [[gnu::always_inline]] inline void
 frameWindow(const float* const* data, std::size_t size, std::int64_t first, int count,
-            float (*window)[BandLimitedReader::maxTaps], const float** frames) noexcept
+            float (*window)[capacity], const float** frames) noexcept
 {
     const auto end = first + count;
     if (first >= 0 && end <= static_cast<std::int64_t>(size))
@@ -149,6 +149,80 @@ template <int channels>
         out);
 }
 
+/** The sums of two vectors' lanes, in the order of sum, by three halving steps over both
+    at once. */
+[[gnu::always_inline]] inline void sumPair(Floats l, Floats r, float* out) noexcept
+{
+    const Floats halves = __builtin_shufflevector(l, r, 0, 1, 2, 3, 8, 9, 10, 11) +
+                          __builtin_shufflevector(l, r, 4, 5, 6, 7, 12, 13, 14, 15);
+    const Floats quarters = __builtin_shufflevector(halves, halves, 0, 1, 4, 5, 0, 1, 4, 5) +
+                            __builtin_shufflevector(halves, halves, 2, 3, 6, 7, 2, 3, 6, 7);
+    out[0] = quarters[0] + quarters[1];
+    out[1] = quarters[2] + quarters[3];
+}
+
+/** Reads every channel of oversampled data at x (in their own frames) through the short
+    kernel: sixteen taps, interpolated linearly between the two bank rows around the position,
+    in two eight-lane vectors. */
+template <int channels>
+[[gnu::always_inline]] inline void readShortFrames(const float* shortBank, const float* const* data,
+                                                   std::size_t size, double x, float* out) noexcept
+{
+    const double whole = std::floor(x);
+    const auto frame = static_cast<std::int64_t>(whole);
+    const auto phase = static_cast<float>(x - whole);
+
+    constexpr int taps = SincTable::shortTaps;
+    alignas(32) float window[channels][taps];
+    const float* frames[channels];
+    frameWindow<channels>(data, size, frame - SincTable::shortHalfWidth + 1, taps, window, frames);
+    const float scaled = phase * static_cast<float>(SincTable::resolution);
+    const int p = std::min(static_cast<int>(scaled), SincTable::resolution - 1);
+    const float weight = scaled - static_cast<float>(p);
+    const Floats w = {weight, weight, weight, weight, weight, weight, weight, weight};
+    const float* row = shortBank + static_cast<std::size_t>(p) * 2 * taps;
+    const Floats t0 = load(row) + w * load(row + taps);
+    const Floats t1 = load(row + lanes) + w * load(row + taps + lanes);
+    const Floats l = t0 * load(frames[0]) + t1 * load(frames[0] + lanes);
+    if constexpr (channels == 1)
+        out[0] = sum(l);
+    else
+        sumPair(l, t0 * load(frames[1]) + t1 * load(frames[1] + lanes), out);
+}
+
+/** Reads count positions (of the original data) of one channel or two, writing the k-th to
+    out[c][k * stride]. */
+template <int channels>
+[[gnu::always_inline]] inline void readShortRun(const float* const* data, std::size_t size,
+                                                const double* positions, int count,
+                                                float* const* out, std::size_t stride) noexcept
+{
+    const float* shortBank = SincTable::get().shortBankRow(0);
+    for (int k = 0; k < count; ++k)
+    {
+        float values[channels];
+        readShortFrames<channels>(shortBank, data, size,
+                                  2.0 * positions[k] + BandLimitedReader::oversamplePad, values);
+        for (int c = 0; c < channels; ++c)
+            out[c][static_cast<std::size_t>(k) * stride] = values[c];
+    }
+}
+
+using ReadShortRun = void (*)(const float* const*, std::size_t, const double*, int, float* const*,
+                              std::size_t) noexcept;
+
+void readShortOneBaseline(const float* const* data, std::size_t size, const double* positions,
+                          int count, float* const* out, std::size_t stride) noexcept
+{
+    readShortRun<1>(data, size, positions, count, out, stride);
+}
+
+void readShortTwoBaseline(const float* const* data, std::size_t size, const double* positions,
+                          int count, float* const* out, std::size_t stride) noexcept
+{
+    readShortRun<2>(data, size, positions, count, out, stride);
+}
+
 using ReadOne = void (*)(const BandLimitedReader::Shape&, const float* const*, std::size_t, double,
                          float*) noexcept;
 
@@ -182,6 +256,20 @@ void readTwoBaseline(const BandLimitedReader::Shape& shape, const float* const* 
     readFrames<2>(shape, data, size, x, out);
 }
 
+[[gnu::target("avx2")]] void readShortOneAvx2(const float* const* data, std::size_t size,
+                                              const double* positions, int count, float* const* out,
+                                              std::size_t stride) noexcept
+{
+    readShortRun<1>(data, size, positions, count, out, stride);
+}
+
+[[gnu::target("avx2")]] void readShortTwoAvx2(const float* const* data, std::size_t size,
+                                              const double* positions, int count, float* const* out,
+                                              std::size_t stride) noexcept
+{
+    readShortRun<2>(data, size, positions, count, out, stride);
+}
+
 bool hasAvx2() noexcept
 {
     __builtin_cpu_init();
@@ -194,6 +282,8 @@ bool hasAvx2() noexcept
 }
 #define readOneAvx2 readOneBaseline
 #define readTwoAvx2 readTwoBaseline
+#define readShortOneAvx2 readShortOneBaseline
+#define readShortTwoAvx2 readShortTwoBaseline
 #endif
 
 static_assert(2 * SincTable::halfWidth * static_cast<int>(BandLimitedReader::maxWidening) <=
@@ -202,6 +292,10 @@ static_assert(2 * SincTable::halfWidth * static_cast<int>(BandLimitedReader::max
 const bool avx2 = hasAvx2();
 const ReadOne readOne = avx2 ? readOneAvx2 : readOneBaseline;
 const ReadOne readTwo = avx2 ? readTwoAvx2 : readTwoBaseline;
+const ReadShortRun readShortOne = avx2 ? readShortOneAvx2 : readShortOneBaseline;
+const ReadShortRun readShortTwo = avx2 ? readShortTwoAvx2 : readShortTwoBaseline;
+static_assert(SincTable::shortTaps == 2 * lanes);
+static_assert(BandLimitedReader::oversamplePad == 2 * SincTable::halfWidth);
 } // namespace
 
 BandLimitedReader::BandLimitedReader()
@@ -281,4 +375,43 @@ void BandLimitedReader::readPair(const float* left, const float* right, std::siz
     readTwo(shape, channels, size, x, out);
     l = out[0];
     r = out[1];
+}
+
+std::vector<float> BandLimitedReader::oversample(const std::vector<float>& data)
+{
+    if (data.empty() || data.size() > maxOversampledFrames)
+        return {};
+    const BandLimitedReader reader(1.0f);
+    std::vector<float> oversampled(2 * data.size() + 2 * oversamplePad);
+    for (std::size_t j = 0; j < oversampled.size(); ++j)
+    {
+        const double x = (static_cast<double>(j) - oversamplePad) * 0.5;
+        oversampled[j] = reader.read(data.data(), data.size(), x);
+    }
+    return oversampled;
+}
+
+float BandLimitedReader::readOversampled(const float* data, std::size_t size, double x) noexcept
+{
+    float out = 0.0f;
+    readOversampledRun(data, nullptr, size, &x, 1, &out, nullptr, 1);
+    return out;
+}
+
+void BandLimitedReader::readOversampledPair(const float* left, const float* right, std::size_t size,
+                                            double x, float& l, float& r) noexcept
+{
+    readOversampledRun(left, right, size, &x, 1, &l, &r, 1);
+}
+
+void BandLimitedReader::readOversampledRun(const float* left, const float* right, std::size_t size,
+                                           const double* positions, int count, float* outLeft,
+                                           float* outRight, std::size_t stride) noexcept
+{
+    const float* channels[2] = {left, right};
+    float* const out[2] = {outLeft, outRight};
+    if (right == nullptr)
+        readShortOne(channels, size, positions, count, out, stride);
+    else
+        readShortTwo(channels, size, positions, count, out, stride);
 }

@@ -48,6 +48,38 @@ public:
     void readPair(const float* left, const float* right, std::size_t size, double x, float& l,
                   float& r) const noexcept;
 
+    // --- Data oversampled twice, read by the short kernel (steps of at most 1) --------------
+
+    /** Frames of silence the oversampled data keep before their first frame and after their
+        last (in their own, doubled, frames): as far as the kernel reaches beyond the data. */
+    static constexpr int oversamplePad = 2 * 64;
+
+    /** The longest data that are oversampled (about 44 s at 48 kHz); longer data are read by
+        the full kernel at every step. */
+    static constexpr std::size_t maxOversampledFrames = std::size_t{1} << 21;
+
+    /** The data at twice their rate, band-limited as a read at step 1 is: frame j of the
+        result holds the data read at (j - oversamplePad) / 2, beyond both ends too, so that it
+        holds everything the data sound like. Empty for empty data or data longer than
+        maxOversampledFrames. Allocates: never on the audio thread. */
+    static std::vector<float> oversample(const std::vector<float>& data);
+
+    /** One channel of oversampled data (size of them) at position x of the original data
+        (frames from its first), through the short kernel: what read gives at a step of at most
+        1, within the stop band's depth, at an eighth of the cost. */
+    static float readOversampled(const float* data, std::size_t size, double x) noexcept;
+
+    /** Two channels of oversampled data of the same size at the same position. */
+    static void readOversampledPair(const float* left, const float* right, std::size_t size,
+                                    double x, float& l, float& r) noexcept;
+
+    /** A run of reads of oversampled data, as readOversampledPair (or readOversampled, with
+        right and outRight null) gives them: the k-th at positions[k], written to
+        outLeft[k * stride] and outRight[k * stride]. Each channel reads exactly as alone. */
+    static void readOversampledRun(const float* left, const float* right, std::size_t size,
+                                   const double* positions, int count, float* outLeft,
+                                   float* outRight, std::size_t stride) noexcept;
+
     /** The kernel's cut-off relative to the data's rate: 1, or 1 / widening. */
     float getScale() const noexcept { return shape.scale; }
 

@@ -35,15 +35,48 @@ inline float interpolate(const float* data, std::size_t last, const ReadPoint& p
     return (b - a) * p.fraction + a;
 }
 
+/** The layer's channels oversampled twice, for a band-limited read at a step of at most 1;
+    null when the step is above 1 or the data were too long to oversample: then the reader
+    reads the channels themselves. */
+struct BandLimitedSource
+{
+    const float* oversampledLeft = nullptr;
+    std::size_t oversampledLeftSize = 0;
+    const float* oversampledRight = nullptr;
+    std::size_t oversampledRightSize = 0;
+};
+
 /** Both channels at x through a band-limited reader, mirrored when reversed (each channel by
     its own size); a one-channel output reads the left channel only. */
 template <bool stereo, bool reverse>
-inline void readBandLimited(const BandLimitedReader& reader, const float* left,
-                            std::size_t leftSize, const float* right, std::size_t rightSize,
-                            float x, float& l, float& r) noexcept
+inline void readBandLimited(const BandLimitedReader& reader, const BandLimitedSource& source,
+                            const float* left, std::size_t leftSize, const float* right,
+                            std::size_t rightSize, float x, float& l, float& r) noexcept
 {
     const auto at = [x](std::size_t size)
     { return reverse ? static_cast<double>(size - 1) - static_cast<double>(x) : x; };
+    if (source.oversampledLeft != nullptr)
+    {
+        // At a step of at most 1: the short kernel over the oversampled data.
+        if constexpr (!stereo)
+        {
+            l = r = BandLimitedReader::readOversampled(source.oversampledLeft,
+                                                       source.oversampledLeftSize, at(leftSize));
+        }
+        else if (leftSize == rightSize)
+        {
+            BandLimitedReader::readOversampledPair(source.oversampledLeft, source.oversampledRight,
+                                                   source.oversampledLeftSize, at(leftSize), l, r);
+        }
+        else
+        {
+            l = BandLimitedReader::readOversampled(source.oversampledLeft,
+                                                   source.oversampledLeftSize, at(leftSize));
+            r = BandLimitedReader::readOversampled(source.oversampledRight,
+                                                   source.oversampledRightSize, at(rightSize));
+        }
+        return;
+    }
     if constexpr (!stereo)
     {
         l = r = reader.read(left, leftSize, at(leftSize));
@@ -62,13 +95,13 @@ inline void readBandLimited(const BandLimitedReader& reader, const float* left,
 /** The frames of both channels at x: linear interpolation, or through the band-limited
     reader. */
 template <bool stereo, bool reverse, bool limitBand>
-inline void readFrames(const BandLimitedReader& reader, const float* left, std::size_t leftSize,
-                       const float* right, std::size_t rightSize, float x, float& l,
-                       float& r) noexcept
+inline void readFrames(const BandLimitedReader& reader, const BandLimitedSource& source,
+                       const float* left, std::size_t leftSize, const float* right,
+                       std::size_t rightSize, float x, float& l, float& r) noexcept
 {
     if constexpr (limitBand)
     {
-        readBandLimited<stereo, reverse>(reader, left, leftSize, right, rightSize, x, l, r);
+        readBandLimited<stereo, reverse>(reader, source, left, leftSize, right, rightSize, x, l, r);
     }
     else
     {
@@ -85,6 +118,14 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
         left.resize(maxFrames);
     if (right.size() > maxFrames)
         right.resize(maxFrames);
+    auto newOversampledLeft = BandLimitedReader::oversample(left);
+    auto newOversampledRight = BandLimitedReader::oversample(right);
+    if (newOversampledLeft.empty() != newOversampledRight.empty())
+    {
+        // Both channels or neither: one read takes both.
+        newOversampledLeft = {};
+        newOversampledRight = {};
+    }
 
     // Get hold of the pending pair. The audio thread has either taken the previous one (none
     // pending) or not yet (ready): then it is taken back, and this newer pair replaces it.
@@ -106,6 +147,8 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
     // current pair) are freed here.
     pendingLeft = std::move(left);
     pendingRight = std::move(right);
+    pendingOversampledLeft = std::move(newOversampledLeft);
+    pendingOversampledRight = std::move(newOversampledRight);
     handIn.store(HandIn::ready, std::memory_order_release);
 
     if (restart)
@@ -132,6 +175,8 @@ void LayerVoice::beginRender() noexcept
     {
         currentLeft.swap(pendingLeft);
         currentRight.swap(pendingRight);
+        oversampledLeft.swap(pendingOversampledLeft);
+        oversampledRight.swap(pendingOversampledRight);
         handIn.store(HandIn::none, std::memory_order_release);
         // The envelope spans the data it shapes from this block on, not the data it replaced.
         envelope.lengthSamples = currentLength();
@@ -176,6 +221,11 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     if constexpr (limitBand)
         bandLimitedReader.setStep(step);
     const BandLimitedReader& reader = bandLimitedReader;
+    // At a step of at most 1, the oversampled data are read (when there are any).
+    const auto source = limitBand && step <= 1.0f && !oversampledLeft.empty()
+                            ? BandLimitedSource{oversampledLeft.data(), oversampledLeft.size(),
+                                                oversampledRight.data(), oversampledRight.size()}
+                            : BandLimitedSource{};
     auto envelopeNow = envelopeTracker;
     float x = position;
     float* outLeft = out.left;
@@ -194,8 +244,8 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
         const double e = envelopeNow.next(x);
 
         float l, r;
-        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1, x,
-                                               l, r);
+        readFrames<stereo, reverse, limitBand>(reader, source, left, lastLeft + 1, right,
+                                               lastRight + 1, x, l, r);
         const DoublePair y = chain.process(makePair(l, r) * broadcast(glide.at(i))) * broadcast(e);
         outLeft[i] += static_cast<float>(y[0]);
         if constexpr (stereo)
@@ -236,9 +286,94 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
     if constexpr (limitBand)
         bandLimitedReader.setStep(step);
     const BandLimitedReader& reader = bandLimitedReader;
+    // At a step of at most 1, the oversampled data are read (when there are any).
+    const auto source = limitBand && step <= 1.0f && !oversampledLeft.empty()
+                            ? BandLimitedSource{oversampledLeft.data(), oversampledLeft.size(),
+                                                oversampledRight.data(), oversampledRight.size()}
+                            : BandLimitedSource{};
     auto envelopeNow = envelopeTracker;
     float x = position;
     RunResult result;
+
+    if (source.oversampledLeft != nullptr)
+    {
+        // The same loop in two passes over up to `chunk` samples at a time: the positions and
+        // envelope first, then the reads of them all, in one call.
+        constexpr int chunk = 128;
+        double leftAt[chunk], rightAt[chunk];
+        const auto stride = static_cast<std::size_t>(target.stride);
+        for (bool done = false; !done;)
+        {
+            const int first = i;
+            int count = 0;
+            for (;;)
+            {
+                if (!(x < readLimit))
+                {
+                    result = {i, true};
+                    done = true;
+                    break;
+                }
+                const float e = envelopeNow.next(x);
+                const auto at = static_cast<std::size_t>(i - target.first) * stride;
+                target.envelope[at] = e;
+                target.envelope[at + 1] = e;
+                leftAt[count] = reverse ? static_cast<double>(lastLeft) - static_cast<double>(x)
+                                        : static_cast<double>(x);
+                rightAt[count] = reverse ? static_cast<double>(lastRight) - static_cast<double>(x)
+                                         : static_cast<double>(x);
+                ++count;
+
+                x = step + x;
+
+                if (x >= endOfLeft)
+                {
+                    result = {i + 1, true};
+                    done = true;
+                    break;
+                }
+                if (++i >= end)
+                {
+                    result = {i, false};
+                    done = true;
+                    break;
+                }
+                if (count == chunk)
+                    break;
+            }
+
+            const auto at = static_cast<std::size_t>(first - target.first) * stride;
+            float* outLeft = target.left + at;
+            float* outRight = target.right + at;
+            if (!stereo)
+            {
+                BandLimitedReader::readOversampledRun(source.oversampledLeft, nullptr,
+                                                      source.oversampledLeftSize, leftAt, count,
+                                                      outLeft, nullptr, stride);
+                for (int k = 0; k < count; ++k)
+                    outRight[static_cast<std::size_t>(k) * stride] =
+                        outLeft[static_cast<std::size_t>(k) * stride];
+            }
+            else if (lastLeft == lastRight)
+            {
+                BandLimitedReader::readOversampledRun(
+                    source.oversampledLeft, source.oversampledRight, source.oversampledLeftSize,
+                    leftAt, count, outLeft, outRight, stride);
+            }
+            else
+            {
+                BandLimitedReader::readOversampledRun(source.oversampledLeft, nullptr,
+                                                      source.oversampledLeftSize, leftAt, count,
+                                                      outLeft, nullptr, stride);
+                BandLimitedReader::readOversampledRun(source.oversampledRight, nullptr,
+                                                      source.oversampledRightSize, rightAt, count,
+                                                      outRight, nullptr, stride);
+            }
+        }
+        position = x;
+        envelopeTracker = envelopeNow;
+        return result;
+    }
 
     for (;;)
     {
@@ -250,8 +385,8 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
 
         const float e = envelopeNow.next(x);
         float l, r;
-        readFrames<stereo, reverse, limitBand>(reader, left, lastLeft + 1, right, lastRight + 1, x,
-                                               l, r);
+        readFrames<stereo, reverse, limitBand>(reader, source, left, lastLeft + 1, right,
+                                               lastRight + 1, x, l, r);
         const auto at = static_cast<std::size_t>((i - target.first) * target.stride);
         target.left[at] = l;
         target.right[at] = r;

@@ -49,8 +49,10 @@ public:
 
         The newest pair always wins: a pair handed in earlier that the audio thread has not
         taken yet is taken back and replaced, so data built for old settings or an old rate
-        are never heard once newer data exist. Never blocks (at most it lets the audio thread
-        finish exchanging two pointers); old data are freed here, never on the audio thread. */
+        are never heard once newer data exist. The data are also oversampled twice here, for
+        band-limited reading (BandLimitedReader::oversample: a few milliseconds per second of
+        data). Never blocks (at most it lets the audio thread finish exchanging pointers); old
+        data are freed here, never on the audio thread. */
     void submitBuffers(Samples left, Samples right, bool restart);
 
     /** True while a handed-in pair has not been taken by the audio thread yet. */
@@ -212,6 +214,10 @@ private:
 
     std::atomic<bool> restartRequested{false};
     Samples pendingLeft, currentLeft, pendingRight, currentRight;
+    // The same data oversampled twice (BandLimitedReader::oversample), made by the writer
+    // with each pair and exchanged with it: a band-limited read at a step of at most 1 reads
+    // them through the short kernel. Empty for data too long to oversample.
+    Samples pendingOversampledLeft, oversampledLeft, pendingOversampledRight, oversampledRight;
     std::atomic<HandIn> handIn{HandIn::none};
 
     // Reads between frames when bandLimited is set; its widened kernel follows the step.

@@ -11,6 +11,11 @@
     1), and a polyphase bank (for reading at the data's own rate or slower), whose rows hold the
     taps of one fractional position each, with the difference to the next row beside them.
 
+    A second, short kernel reads data oversampled twice (BandLimitedReader::oversample), which
+    hold nothing between half their original rate and 1.5 times it: passing everything up to
+    0.225 of the oversampled rate (0.45 of the original) within 0.0001 dB and stopping
+    everything from 0.75 of it on (more than 120 dB down), it needs 16 taps instead of 128.
+
     Built once, the first time get() is called (the engine calls it when it is made, never on
     the audio thread); read-only after, shared by every instance. */
 class SincTable
@@ -39,9 +44,24 @@ public:
     /** The kernel at t frames from its centre, computed exactly (for tests and building). */
     static double exactAt(double t) noexcept;
 
+    static constexpr int shortHalfWidth = 8;
+    static constexpr int shortTaps = 2 * shortHalfWidth;
+
+    /** The short kernel's bank row for the fractional position p / resolution, laid out as
+        bankRow's: tap m weighs the frame m - shortHalfWidth + 1 places from the frame before
+        the position, the taps followed by their differences to the next row. */
+    const float* shortBankRow(int p) const noexcept
+    {
+        return shortBank.data() + static_cast<std::size_t>(p) * 2 * shortTaps;
+    }
+
+    /** The short kernel at t frames (of the oversampled data) from its centre. */
+    static double exactShortAt(double t) noexcept;
+
 private:
     SincTable();
 
     std::vector<float> kernelPoints;
     std::vector<float> bank;
+    std::vector<float> shortBank;
 };

@@ -41,6 +41,7 @@ const Resource pictures[] = {
     {"undo_button_png", 30, 50},
     {"redo_button_png", 30, 50},
     {"keep_button_png", 74, 50},
+    {"quality_button_png", 36, 36},
     {"vary_rotary_slider_png", 20, 2580},
 };
 
@@ -59,7 +60,7 @@ bool differ(const juce::Image& a, juce::Rectangle<int> areaA, juce::Rectangle<in
 
 TEST(Artwork, EveryPictureDecodesAtItsSize)
 {
-    EXPECT_EQ(PellinaxArt::namedResourceListSize, 28) << "26 pictures and 2 fonts";
+    EXPECT_EQ(PellinaxArt::namedResourceListSize, 29) << "27 pictures and 2 fonts";
     for (const auto& picture : pictures)
     {
         const auto image = decode(picture.name);

@@ -132,6 +132,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(GainMeter), R(677, 660, 130, 30)},
         {typeid(HistoryButtons), R(843, 19, 147, 25)},
         {typeid(SpinAmountsPanel), R(900, 392, 94, 244)},
+        {typeid(QualitySwitch), R(771, 736, 36, 18)},
     };
     ASSERT_EQ(editor->getNumChildComponents(), static_cast<int>(std::size(places)));
     for (int i = 0; i < editor->getNumChildComponents(); ++i)

@@ -165,6 +165,7 @@ struct History : testing::Test
     SpinAmountsPanel& amounts() { return *childrenOfType<SpinAmountsPanel>(*editor).at(0); }
     juce::Button& spinButton() { return childrenOfType<SpinButton>(*editor).at(0)->button; }
     juce::Button& modeSwitch() { return *childrenOfType<CustomButton>(header()).at(0); }
+    juce::Button& qualitySwitch() { return childrenOfType<QualitySwitch>(*editor).at(0)->button; }
 
     void clickFile(int layer, const juce::String& name)
     {
@@ -269,6 +270,7 @@ TEST_F(History, EveryKindOfChangeIsOneStepThatUndoTakesBackAndRedoBringsAgain)
          }},
         {"a switch clicked", [&] { click(screen(1).phaseInvertButton); }},
         {"the mode switched", [&] { click(modeSwitch()); }},
+        {"the quality switched", [&] { click(qualitySwitch()); }},
         {"a sample chosen", [&] { clickFile(0, "K5.wav"); }},
         {"a sample nudged", [&] { click(folderPanel(2).nudgeButton); }},
         {"a spin", [&] { click(spinButton()); }},

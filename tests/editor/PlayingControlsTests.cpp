@@ -1,4 +1,5 @@
-// The controls of how notes play, beside the mode switch.
+// The controls of how notes play, beside the mode switch, and the quality switch beside the
+// master knob.
 
 #include "EditorTestSupport.h"
 
@@ -23,4 +24,19 @@ TEST(PlayingControls, TheBarSetsVelocityAndTheSwitchOverlapBothWays)
     EXPECT_EQ(parameterValue(processor, "Overlap"), 1.0f);
     setParameter(processor, "Overlap", 0.0f);
     EXPECT_FALSE(controls.overlap.getToggleState());
+}
+
+TEST(QualitySwitch, TheKeyShowsAndSetsQualityBothWays)
+{
+    AudioPluginAudioProcessor processor;
+    QualitySwitch quality(processor.parameters);
+    quality.setBounds(0, 0, 36, 18);
+
+    EXPECT_TRUE(quality.button.getToggleState()) << "a new instance plays at high quality";
+    click(quality.button);
+    EXPECT_EQ(parameterValue(processor, "Quality"), 0.0f);
+    click(quality.button);
+    EXPECT_EQ(parameterValue(processor, "Quality"), 1.0f);
+    setParameter(processor, "Quality", 0.0f);
+    EXPECT_FALSE(quality.button.getToggleState()) << "a restored classic project shows unlit";
 }

@@ -240,3 +240,57 @@ TEST(BandLimitedPitch, TheReaderWeighsFramesAsItsKernelSays)
         EXPECT_EQ(r, reader.read(other.data(), other.size(), 480.37));
     }
 }
+
+// Data oversampled twice, read by the short kernel, give what the full kernel reads from the
+// data themselves, at any position and beyond both ends: full-scale noise differs by less
+// than the two banks' own interpolation (about -100 dB each) can explain. A pair reads
+// exactly as each channel alone, and a run as single reads.
+TEST(BandLimitedPitch, OversampledDataReadAsTheDataThemselves)
+{
+    std::vector<float> noise(3000), sine(3000);
+    juce::Random random(11);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+    {
+        noise[i] = random.nextFloat() * 2.0f - 1.0f;
+        sine[i] = std::sin(0.37f * static_cast<float>(i));
+    }
+    const auto oversampledNoise = BandLimitedReader::oversample(noise);
+    const auto oversampledSine = BandLimitedReader::oversample(sine);
+    ASSERT_EQ(oversampledNoise.size(), 2 * noise.size() + 2 * BandLimitedReader::oversamplePad);
+
+    const BandLimitedReader full(0.8f);
+    double worst = 0.0;
+    std::vector<double> positions;
+    for (double x = 0.0; x < 3000.0; x += 0.8137)
+        positions.push_back(x);
+    for (const double x : {0.0, 0.5, 2998.25, 2999.0})
+        positions.push_back(x);
+    std::vector<float> runLeft(positions.size()), runRight(positions.size());
+    BandLimitedReader::readOversampledRun(
+        oversampledNoise.data(), oversampledSine.data(), oversampledNoise.size(), positions.data(),
+        static_cast<int>(positions.size()), runLeft.data(), runRight.data(), 1);
+    for (std::size_t k = 0; k < positions.size(); ++k)
+    {
+        const double x = positions[k];
+        const float short1 =
+            BandLimitedReader::readOversampled(oversampledNoise.data(), oversampledNoise.size(), x);
+        worst = std::max(worst, std::abs(static_cast<double>(short1) -
+                                         full.read(noise.data(), noise.size(), x)));
+        float l = 0.0f, r = 0.0f;
+        BandLimitedReader::readOversampledPair(oversampledNoise.data(), oversampledSine.data(),
+                                               oversampledNoise.size(), x, l, r);
+        ASSERT_EQ(l, short1) << x;
+        ASSERT_EQ(r, BandLimitedReader::readOversampled(oversampledSine.data(),
+                                                        oversampledSine.size(), x))
+            << x;
+        ASSERT_EQ(runLeft[k], l) << x;
+        ASSERT_EQ(runRight[k], r) << x;
+    }
+    EXPECT_LT(20.0 * std::log10(worst), -95.0) << "worst difference " << worst;
+
+    // Too long to be oversampled: such data are read by the full kernel.
+    EXPECT_TRUE(BandLimitedReader::oversample(
+                    std::vector<float>(BandLimitedReader::maxOversampledFrames + 1, 0.1f))
+                    .empty());
+    EXPECT_TRUE(BandLimitedReader::oversample({}).empty());
+}

@@ -1,7 +1,7 @@
 // The meters the renderer and the starter kit are judged by, against known answers: the
 // inter-sample peak of a quarter-rate sine, and the loudness test signals of EBU Tech 3341.
 
-#include "tools/common/LoudnessMeter.h"
+#include "measures/LoudnessMeter.h"
 #include "measures/TruePeakMeter.h"
 
 #include <gtest/gtest.h>

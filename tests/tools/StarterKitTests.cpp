@@ -9,7 +9,7 @@
 #include "tests/support/FrequencyAnalysis.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/ScopedFolder.h"
-#include "tools/common/LoudnessMeter.h"
+#include "measures/LoudnessMeter.h"
 #include "measures/TruePeakMeter.h"
 #include "tools/kit/DrumSynthesis.h"
 

@@ -26,25 +26,26 @@ juce::Image leverStrip(const juce::Image& background);
 juce::Image ledStrip();
 
 // Two-state buttons.
-juce::Image spinButton(const Fonts& fonts);   // 140 x 260
-juce::Image lockButton();                     // 17 x 34
-juce::Image holdButton(const Fonts& fonts);   // 118 x 156
-juce::Image nudgeButton(const Fonts& fonts);  // 118 x 156
-juce::Image playButton();                     // 18 x 36
-juce::Image phaseFlipButton();                // 32 x 36
-juce::Image reverseButton();                  // 32 x 36
-juce::Image folderButton();                   // 32 x 36
-juce::Image onOffButton();                    // 18 x 36
-juce::Image noteButton();                     // 32 x 36
-juce::Image multiButton();                    // 40 x 50
-juce::Image cutButton();                      // 40 x 50
-juce::Image saveButton(const Fonts& fonts);   // 51 x 50
-juce::Image deleteButton(const Fonts& fonts); // 61 x 72
-juce::Image previousButton();                 // 25 x 50
-juce::Image nextButton();                     // 25 x 50
-juce::Image undoButton();                     // 30 x 50
-juce::Image redoButton();                     // 30 x 50
-juce::Image keepButton(const Fonts& fonts);   // 74 x 50
+juce::Image spinButton(const Fonts& fonts);    // 140 x 260
+juce::Image lockButton();                      // 17 x 34
+juce::Image holdButton(const Fonts& fonts);    // 118 x 156
+juce::Image nudgeButton(const Fonts& fonts);   // 118 x 156
+juce::Image playButton();                      // 18 x 36
+juce::Image phaseFlipButton();                 // 32 x 36
+juce::Image reverseButton();                   // 32 x 36
+juce::Image folderButton();                    // 32 x 36
+juce::Image onOffButton();                     // 18 x 36
+juce::Image noteButton();                      // 32 x 36
+juce::Image multiButton();                     // 40 x 50
+juce::Image cutButton();                       // 40 x 50
+juce::Image saveButton(const Fonts& fonts);    // 51 x 50
+juce::Image deleteButton(const Fonts& fonts);  // 61 x 72
+juce::Image previousButton();                  // 25 x 50
+juce::Image nextButton();                      // 25 x 50
+juce::Image undoButton();                      // 30 x 50
+juce::Image redoButton();                      // 30 x 50
+juce::Image keepButton(const Fonts& fonts);    // 74 x 50
+juce::Image qualityButton(const Fonts& fonts); // 36 x 36
 
 // The Standalone's icon for desktop menus (not embedded in the plug-in): 256 x 256.
 juce::Image appIcon();

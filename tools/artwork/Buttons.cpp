@@ -1,4 +1,4 @@
-// The lettered buttons: spin, hold, nudge, save and delete.
+// The lettered buttons: spin, hold, nudge, save, delete and the quality switch.
 
 #include "Artwork.h"
 #include "Canvas.h"
@@ -240,5 +240,11 @@ juce::Image deleteButton(const Fonts& fonts)
     // rows 5 to 29 of each state.
     return letteredKey(61, 36, {5.75f, 5.75f, 49.5f, 23.0f}, 3.0f, fonts.title(14.0f), "DEL",
                        binGlyph, false);
+}
+juce::Image qualityButton(const Fonts& fonts)
+{
+    // The switch of "Quality": lit while pitched layers are read band-limited (high).
+    return letteredKey(36, 18, {0.75f, 0.75f, 34.5f, 16.0f}, 3.0f,
+                       fonts.title(13.0f).withExtraKerningFactor(0.08f), "HQ", nullptr, true);
 }
 } // namespace Artwork

@@ -57,6 +57,7 @@ const std::vector<Picture>& pictures()
         {"undo_button.png", 30, 50, withoutFonts(undoButton)},
         {"redo_button.png", 30, 50, withoutFonts(redoButton)},
         {"keep_button.png", 74, 50, keepButton},
+        {"quality_button.png", 36, 36, qualityButton},
         {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip)},
         {"pellinax.png", 256, 256, withoutFonts(appIcon)},
     };

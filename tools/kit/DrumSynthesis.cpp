@@ -1,6 +1,6 @@
 #include "DrumSynthesis.h"
 
-#include "tools/common/LoudnessMeter.h"
+#include "measures/LoudnessMeter.h"
 #include "measures/TruePeakMeter.h"
 
 #include <algorithm>

@@ -1,0 +1,91 @@
+// BandLimitedReader alone: both channels of a second of 48 kHz noise read at a step, as a
+// pitched layer reads them at "Quality" high: through the full kernel, and (steps of at most
+// 1) through the short kernel from the data oversampled twice, in runs of 128 reads as a layer
+// reads them. Reports the time per stereo read ("time/read").
+
+#include "processor/engine/BandLimitedReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+void bandLimitedRead(benchmark::State& state)
+{
+    const float step = static_cast<float>(state.range(0)) / 1000.0f;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> left(48000), right(48000);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = noise(random);
+        right[i] = noise(random);
+    }
+    BandLimitedReader reader(step);
+    double x = 0.0;
+    const double end = static_cast<double>(left.size() - 1);
+    for (auto _ : state)
+    {
+        float l = 0.0f, r = 0.0f;
+        reader.readPair(left.data(), right.data(), left.size(), x, l, r);
+        benchmark::DoNotOptimize(l);
+        benchmark::DoNotOptimize(r);
+        x += static_cast<double>(step);
+        if (x >= end)
+            x -= end;
+    }
+    state.counters["time/read"] =
+        benchmark::Counter(static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void oversampledRead(benchmark::State& state)
+{
+    const double step = static_cast<double>(state.range(0)) / 1000.0;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> left(48000), right(48000);
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = noise(random);
+        right[i] = noise(random);
+    }
+    const auto oversampledLeft = BandLimitedReader::oversample(left);
+    const auto oversampledRight = BandLimitedReader::oversample(right);
+    constexpr int run = 128;
+    double positions[run];
+    float outLeft[run], outRight[run];
+    double x = 0.0;
+    const double end = static_cast<double>(left.size() - 1) - run * step;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < run; ++k)
+            positions[k] = x + k * step;
+        BandLimitedReader::readOversampledRun(oversampledLeft.data(), oversampledRight.data(),
+                                              oversampledLeft.size(), positions, run, outLeft,
+                                              outRight, 1);
+        benchmark::DoNotOptimize(outLeft);
+        benchmark::DoNotOptimize(outRight);
+        x += run * step;
+        if (x >= end)
+            x = 0.0;
+    }
+    state.counters["time/read"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * run,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+} // namespace
+
+// Steps: 0.5 and 0.928 (pitched down), 1.083 (the process-block benchmark's first layer),
+// 1.335 (+5 semitones), 2 and 8 (one and three octaves up), in thousandths.
+BENCHMARK(bandLimitedRead)
+    ->ArgName("step")
+    ->Arg(500)
+    ->Arg(928)
+    ->Arg(1083)
+    ->Arg(1335)
+    ->Arg(2000)
+    ->Arg(8000);
+BENCHMARK(oversampledRead)->ArgName("step")->Arg(500)->Arg(928);

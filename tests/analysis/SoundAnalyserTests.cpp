@@ -1,0 +1,158 @@
+// Measurements of synthetic sounds whose answers are known on paper.
+#include "analysis/SoundAnalyser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+/** A sine at hz that starts at once (or rises linearly over riseSeconds) and decays
+    exponentially with time constant tau, amplitude peak. */
+std::vector<float> decayingSine(double hz, double tau, double seconds, double rate, float peak,
+                                double riseSeconds = 0.0)
+{
+    std::vector<float> samples(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        const double rise = riseSeconds > 0.0 ? std::min(1.0, t / riseSeconds) : 1.0;
+        const double fall = riseSeconds > 0.0 ? std::exp(-std::max(0.0, t - riseSeconds) / tau)
+                                              : std::exp(-t / tau);
+        samples[i] = peak * static_cast<float>(rise * fall * std::sin(2.0 * pi * hz * t));
+    }
+    return samples;
+}
+
+/** Noise of even power spread over lowHz to highHz: many sines of random phase, one every
+    8 Hz (closer than the analysis resolves), so that its spectral centroid is the middle of
+    the band. */
+std::vector<float> bandOfNoise(double lowHz, double highHz, double seconds, double rate)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> phase(0.0, 2.0 * pi);
+    std::vector<double> sum(static_cast<size_t>(seconds * rate), 0.0);
+    for (double hz = lowHz; hz <= highHz; hz += 8.0)
+    {
+        const double start = phase(random);
+        for (size_t i = 0; i < sum.size(); ++i)
+            sum[i] += std::sin(start + 2.0 * pi * hz * static_cast<double>(i) / rate);
+    }
+    double peak = 0.0;
+    for (const double s : sum)
+        peak = std::max(peak, std::abs(s));
+    std::vector<float> samples(sum.size());
+    for (size_t i = 0; i < sum.size(); ++i)
+        samples[i] = static_cast<float>(0.5 * sum[i] / peak);
+    return samples;
+}
+
+SoundAnalyser::Result analyse(const std::vector<float>& mono, double rate)
+{
+    return SoundAnalyser::analyse({mono.data()}, static_cast<int>(mono.size()), rate);
+}
+} // namespace
+
+TEST(SoundAnalyser, MeasuresADecayingSineOfKnownPitchAndDecay)
+{
+    struct Case
+    {
+        double hz, tau, rate;
+    };
+    // -40 dB after tau * ln(100) seconds.
+    for (const auto c : {Case{55.0, 0.15, 44100.0}, Case{220.0, 0.1, 48000.0},
+                         Case{440.0, 0.1, 48000.0}, Case{1000.0, 0.05, 96000.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz at " << c.rate);
+        const auto sound = decayingSine(c.hz, c.tau, 1.5, c.rate, 0.5f);
+        const auto m = analyse(sound, c.rate).measurements;
+        EXPECT_NEAR(m.lengthSeconds, 1.5, 1.0e-3);
+        float peak = 0.0f;
+        for (const float s : sound)
+            peak = std::max(peak, std::abs(s));
+        EXPECT_NEAR(m.peakDecibels, 20.0 * std::log10(peak), 1.0e-4);
+        EXPECT_NEAR(m.pitchHz, c.hz, c.hz * 0.01);
+        EXPECT_NEAR(m.decaySeconds, c.tau * std::log(100.0), 0.01);
+        EXPECT_LT(m.attackSeconds, std::max(0.002, 0.25 / c.hz)); // a quarter period at most
+        EXPECT_LT(m.flatness, 0.05);
+        EXPECT_NEAR(m.centroidHz, c.hz, std::max(15.0, c.hz * 0.05));
+        EXPECT_NEAR(m.lowShare + m.midShare + m.highShare, 1.0, 1.0e-9);
+        if (c.hz < 100.0 || c.hz > 400.0)
+        {
+            EXPECT_GT(c.hz < 100.0 ? m.lowShare : m.midShare, 0.95);
+        }
+    }
+}
+
+TEST(SoundAnalyser, MeasuresAnAttackRiseAndTheLoudnessOfASteadyTone)
+{
+    // A linear rise over 20 ms: from 10 % to 90 % takes 16 ms.
+    const auto rising = decayingSine(440.0, 0.2, 1.0, 48000.0, 0.5f, 0.020);
+    EXPECT_NEAR(analyse(rising, 48000.0).measurements.attackSeconds, 0.016, 0.0015);
+
+    // A 1 kHz tone at -20 dBFS, mono and so centred in a stereo mix, both channels at -23:
+    // -20 LUFS by BS.1770.
+    std::vector<float> tone(static_cast<size_t>(2 * 48000));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.1f * static_cast<float>(
+                             std::sin(2.0 * pi * 1000.0 * static_cast<double>(i) / 48000.0));
+    const auto m = analyse(tone, 48000.0).measurements;
+    EXPECT_NEAR(m.loudnessLufs, -20.0, 0.2);
+    EXPECT_NEAR(m.pitchHz, 1000.0, 5.0);
+}
+
+TEST(SoundAnalyser, MeasuresNoiseBurstsOfKnownBrightness)
+{
+    struct Case
+    {
+        double lowHz, highHz;
+    };
+    for (const auto c : {Case{500.0, 1500.0}, Case{2000.0, 4000.0}, Case{6000.0, 12000.0}})
+    {
+        SCOPED_TRACE(testing::Message() << c.lowHz << " to " << c.highHz << " Hz");
+        const auto noise = bandOfNoise(c.lowHz, c.highHz, 0.4, 48000.0);
+        const auto m = analyse(noise, 48000.0).measurements;
+        EXPECT_NEAR(m.centroidHz, 0.5 * (c.lowHz + c.highHz), 0.05 * (c.lowHz + c.highHz));
+        EXPECT_EQ(m.pitchHz, 0.0);
+    }
+
+    // White noise: its centroid is half the Nyquist frequency and its flatness that of an
+    // exponentially distributed power, e^-0.577 = 0.56; a share of each band in proportion.
+    std::mt19937 random(3);
+    std::normal_distribution<float> gaussian(0.0f, 0.2f);
+    std::vector<float> white(static_cast<size_t>(0.5 * 48000));
+    for (auto& s : white)
+        s = gaussian(random);
+    const auto m = analyse(white, 48000.0).measurements;
+    EXPECT_NEAR(m.centroidHz, 12000.0, 400.0);
+    EXPECT_NEAR(m.flatness, 0.56, 0.05);
+    EXPECT_NEAR(m.highShare, 20000.0 / 24000.0, 0.02);
+    EXPECT_NEAR(m.lowShare, 200.0 / 24000.0, 0.005);
+    EXPECT_EQ(m.pitchHz, 0.0);
+}
+
+TEST(SoundAnalyser, SilenceAndEmptyInputHaveNoLevelAndNoPitch)
+{
+    const std::vector<float> silence(48000, 0.0f);
+    for (const int frames : {0, 48000})
+    {
+        const auto result = SoundAnalyser::analyse({silence.data()}, frames, 48000.0);
+        EXPECT_TRUE(std::isinf(result.measurements.peakDecibels));
+        EXPECT_TRUE(std::isinf(result.measurements.loudnessLufs));
+        EXPECT_EQ(result.measurements.centroidHz, 0.0);
+        EXPECT_EQ(result.measurements.pitchHz, 0.0);
+        for (const float d : result.descriptors)
+            EXPECT_TRUE(std::isfinite(d));
+    }
+
+    // A click of one sample: measured without dividing by nothing.
+    std::vector<float> click(4800, 0.0f);
+    click[100] = 1.0f;
+    const auto result = analyse(click, 48000.0);
+    EXPECT_NEAR(result.measurements.peakDecibels, 0.0, 1.0e-6);
+    for (const float d : result.descriptors)
+        EXPECT_TRUE(std::isfinite(d));
+}

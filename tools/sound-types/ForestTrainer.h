@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analysis/DecisionForest.h"
+
+#include <cstdint>
+#include <vector>
+
+/** Grows a random forest of decision trees (bootstrap samples, a random few descriptors tried
+    at each split, weighted Gini impurity) over labelled descriptors. */
+namespace ForestTrainer
+{
+struct Example
+{
+    SoundDescriptorValues x{};
+    int type = 0;        // index in SoundTypes::all
+    double weight = 1.0; // how much the example counts
+};
+
+struct Options
+{
+    int trees = 32;
+    int maxDepth = 7;
+    int minLeaf = 5;
+    int descriptorsPerSplit = 6;
+    std::uint64_t seed = 1;
+};
+
+struct TrainedForest
+{
+    std::vector<DecisionForest::Node> nodes;
+    std::vector<std::int32_t> treeStarts;
+
+    DecisionForest::Forest view() const
+    {
+        return {nodes.data(), treeStarts.data(), static_cast<int>(treeStarts.size())};
+    }
+};
+
+TrainedForest train(const std::vector<Example>& examples, const Options& options);
+} // namespace ForestTrainer

@@ -1,0 +1,402 @@
+// pellinax-sound-types: builds labelled sets of drum sounds from libraries whose names say the
+// type, measures how well the type classifier does on libraries it was not trained on, and
+// trains the model the product ships (analysis/SoundTypeModel.cpp).
+//
+//   pellinax-sound-types collect TABLE [--hydrogen FOLDER]... [--named SOURCE FOLDER]...
+//                                      [--other SOURCE FOLDER]... [--patches SOURCE FOLDER]...
+//                                      [--other-patches SOURCE FOLDER]...
+//                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
+//   pellinax-sound-types evaluate TABLE
+//   pellinax-sound-types train TABLE MODEL.cpp VERSION
+//   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
+#include "ForestTrainer.h"
+#include "LabelledSet.h"
+#include "ModelSource.h"
+#include "NamedTypes.h"
+#include "RawSounds.h"
+
+#include "StarterKit.h"
+#include "analysis/AnalysisCommands.h"
+#include "analysis/FileAnalysis.h"
+#include "sample_library/SampleFile.h"
+
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace
+{
+ForestTrainer::Options trainingOptions{};
+
+bool isAudioFile(const juce::File& file)
+{
+    return file.hasFileExtension("wav;flac;ogg;aif;aiff");
+}
+
+struct Collector
+{
+    SampleFile reader;
+    std::vector<LabelledSet::Sound> sounds;
+    int unreadable = 0, duplicates = 0;
+    std::set<std::pair<size_t, size_t>> contentsSeen; // size and hash of each file's bytes
+
+    void add(const juce::String& source, const juce::String& group, const juce::File& file,
+             SoundType type)
+    {
+        // A file that ships in two kits (as some do, byte for byte) is taken once, so that
+        // leaving one kit out never leaves its sounds in the training.
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        const std::string_view view(static_cast<const char*>(bytes.getData()), bytes.getSize());
+        if (!contentsSeen.insert({bytes.getSize(), std::hash<std::string_view>{}(view)}).second)
+        {
+            ++duplicates;
+            return;
+        }
+        juce::String error;
+        const auto analysis = FileAnalysis::ofFile(reader, file, error);
+        if (!analysis)
+        {
+            ++unreadable;
+            std::cerr << error << "\n";
+            return;
+        }
+        sounds.push_back(
+            {source, group, file.getFullPathName(), static_cast<int>(type), analysis->descriptors});
+    }
+
+    /** Every kit (a folder with a drumkit.xml) in the folder: the instruments' names say the
+        type of their layers' files; an instrument named by nothing known takes the type the
+        kit's own name says, if any. */
+    void addHydrogenKits(const juce::File& folder)
+    {
+        auto kits = folder.findChildFiles(juce::File::findDirectories, false);
+        kits.sort();
+        for (const auto& kit : kits)
+        {
+            const auto document = juce::parseXML(kit.getChildFile("drumkit.xml"));
+            if (document == nullptr)
+                continue;
+            const auto source = "hydrogen/" + kit.getFileName();
+            const auto kitType = NamedTypes::typeNamedIn(kit.getFileName().toStdString());
+            const auto* list = document->getChildByName("instrumentList");
+            if (list == nullptr)
+                continue;
+            for (const auto* instrument : list->getChildWithTagNameIterator("instrument"))
+            {
+                const auto name = instrument->getChildElementAllSubText("name", {});
+                auto type = NamedTypes::typeNamedIn(name.toStdString());
+                if (!type && kitType == SoundType::other)
+                    type = kitType;
+                if (!type)
+                    continue;
+                juce::StringArray files;
+                if (const auto* direct = instrument->getChildByName("filename"))
+                    files.add(direct->getAllSubText());
+                for (const auto* layerHolder : instrument->getChildIterator())
+                {
+                    const auto addLayer = [&](const juce::XmlElement& layer)
+                    {
+                        if (layer.hasTagName("layer"))
+                            files.add(layer.getChildElementAllSubText("filename", {}));
+                    };
+                    addLayer(*layerHolder);
+                    for (const auto* layer : layerHolder->getChildIterator())
+                        addLayer(*layer);
+                }
+                files.removeEmptyStrings();
+                files.removeDuplicates(false);
+                for (const auto& file : files)
+                    if (const auto path = kit.getChildFile(file); path.existsAsFile())
+                        add(source, name, path, *type);
+            }
+        }
+    }
+
+    /** Every audio file in the folder and below whose path (from the folder) says its type;
+        with a fallback type, every other file takes that one. */
+    void addNamed(const juce::String& source, const juce::File& folder,
+                  std::optional<SoundType> fallback)
+    {
+        auto files = folder.findChildFiles(juce::File::findFiles, true);
+        files.sort();
+        for (const auto& file : files)
+        {
+            if (!isAudioFile(file))
+                continue;
+            const auto relative = file.getRelativePathFrom(folder);
+            auto type = NamedTypes::typeNamedIn(relative.toStdString());
+            if (!type)
+                type = fallback;
+            if (type)
+                add(source, file.getFileNameWithoutExtension(), file, *type);
+        }
+    }
+
+    void addDecoded(const juce::String& source, const juce::String& group, const juce::String& path,
+                    const RawSounds::Sound& sound, SoundType type)
+    {
+        if (sound.samples.empty())
+        {
+            ++unreadable;
+            return;
+        }
+        const auto analysis = FileAnalysis::ofAudio(
+            {sound.samples.data()}, static_cast<int>(sound.samples.size()), sound.sampleRate);
+        sounds.push_back({source, group, path, static_cast<int>(type), analysis.descriptors});
+    }
+
+    /** Gravis patches (the first sample of each) or raw 16-bit big-endian files at rawRate,
+        typed by their names, or by the fallback. */
+    void addPatchesOrRaw(const juce::String& source, const juce::File& folder,
+                         std::optional<SoundType> fallback, double rawRate)
+    {
+        for (const auto& file :
+             folder.findChildFiles(juce::File::findFiles, false, rawRate > 0.0 ? "*.raw" : "*.pat"))
+        {
+            auto type = NamedTypes::typeNamedIn(file.getFileNameWithoutExtension().toStdString());
+            if (!type)
+                type = fallback;
+            if (type)
+                addDecoded(source, file.getFileNameWithoutExtension(), file.getFullPathName(),
+                           rawRate > 0.0 ? RawSounds::bigEndianRaw(file, rawRate)
+                                         : RawSounds::firstSampleOfPatch(file),
+                           *type);
+        }
+    }
+
+    /** The starter kit's voices, each rendered at rates from 0.8 to 1.25 times the one it is
+        played at: the same synthesis pitched and stretched. With an odd count the kit as it
+        ships is among them, so that the model types the kit the product installs. */
+    void addStarterKit(int variations)
+    {
+        const std::map<juce::String, SoundType> folderTypes{{"Kicks", SoundType::kick},
+                                                            {"Snares", SoundType::snare},
+                                                            {"Claps", SoundType::clap},
+                                                            {"Hats", SoundType::hat},
+                                                            {"Toms", SoundType::tom}};
+        for (int v = 0; v < variations; ++v)
+        {
+            // Spaced evenly in pitch, the kit itself (1.0) in the middle when the count is odd.
+            const double factor =
+                variations > 1
+                    ? 0.8 * std::pow(1.25 / 0.8, static_cast<double>(v) / (variations - 1))
+                    : 1.0;
+            for (const auto& sample : StarterKit::samples())
+            {
+                auto type = folderTypes.count(sample.folder) > 0
+                                ? std::optional<SoundType>(folderTypes.at(sample.folder))
+                                : NamedTypes::typeNamedIn(sample.fileName.toStdString());
+                if (!type)
+                    continue;
+                const auto hit = sample.render(44100.0 * factor);
+                std::vector<const float*> channels;
+                for (const auto& channel : hit)
+                    channels.push_back(channel.data());
+                const auto analysis =
+                    FileAnalysis::ofAudio(channels, static_cast<int>(hit.front().size()), 44100.0);
+                sounds.push_back({"starter kit synthesis", sample.fileName,
+                                  sample.fileName + " x" + juce::String(factor, 2),
+                                  static_cast<int>(*type), analysis.descriptors});
+            }
+        }
+    }
+};
+
+int collect(const juce::StringArray& args)
+{
+    if (args.size() < 1)
+        return 2;
+    Collector collector;
+    for (int i = 1; i < args.size(); ++i)
+    {
+        if (args[i] == "--hydrogen" && i + 1 < args.size())
+            collector.addHydrogenKits(juce::File(args[++i]));
+        else if ((args[i] == "--named" || args[i] == "--other") && i + 2 < args.size())
+        {
+            const auto source = args[i + 1];
+            const juce::File folder(args[i + 2]);
+            collector.addNamed(source, folder,
+                               args[i] == "--other" ? std::optional<SoundType>(SoundType::other)
+                                                    : std::nullopt);
+            i += 2;
+        }
+        else if ((args[i] == "--patches" || args[i] == "--other-patches") && i + 2 < args.size())
+        {
+            collector.addPatchesOrRaw(args[i + 1], juce::File(args[i + 2]),
+                                      args[i] == "--other-patches"
+                                          ? std::optional<SoundType>(SoundType::other)
+                                          : std::nullopt,
+                                      0.0);
+            i += 2;
+        }
+        else if (args[i] == "--raw" && i + 3 < args.size())
+        {
+            collector.addPatchesOrRaw(args[i + 1], juce::File(args[i + 2]), std::nullopt,
+                                      args[i + 3].getDoubleValue());
+            i += 3;
+        }
+        else if (args[i] == "--starter-kit" && i + 1 < args.size())
+            collector.addStarterKit(args[++i].getIntValue());
+        else
+        {
+            std::cerr << "unknown argument " << args[i] << "\n";
+            return 2;
+        }
+    }
+    const auto error = LabelledSet::write(collector.sounds, juce::File(args[0]));
+    if (error.isNotEmpty())
+    {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    std::cerr << collector.sounds.size() << " labelled sounds, " << collector.unreadable
+              << " files unreadable, " << collector.duplicates << " duplicates left out\n";
+    return 0;
+}
+
+struct Tally
+{
+    int right = 0, total = 0;
+    juce::String percent() const
+    {
+        return total > 0 ? juce::String(100.0 * right / total, 1) + " %" : juce::String("-");
+    }
+};
+
+/** Leave one source out: for each source, a forest trained on all the others types it. */
+int evaluate(const juce::StringArray& args)
+{
+    juce::String error;
+    const auto sounds = LabelledSet::read(juce::File(args[0]), error);
+    if (error.isNotEmpty() || sounds.empty())
+    {
+        std::cerr << (error.isNotEmpty() ? error : "no labelled sounds") << "\n";
+        return 1;
+    }
+    std::map<juce::String, std::vector<size_t>> bySource;
+    for (size_t i = 0; i < sounds.size(); ++i)
+        bySource[sounds[i].source].push_back(i);
+
+    std::map<juce::String, Tally> sourceTallies;
+    std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
+    std::array<std::map<juce::String, Tally>, SoundTypes::count> typeBySource;
+    for (const auto& [source, members] : bySource)
+    {
+        std::vector<LabelledSet::Sound> training;
+        for (const auto& sound : sounds)
+            if (sound.source != source)
+                training.push_back(sound);
+        const auto forest =
+            ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
+        for (const size_t i : members)
+        {
+            const auto guessed =
+                static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
+            const int actual = sounds[i].type;
+            ++confusion[static_cast<size_t>(actual)][static_cast<size_t>(guessed)];
+            auto& tally = sourceTallies[source];
+            ++tally.total;
+            tally.right += guessed == actual ? 1 : 0;
+            if (guessed != actual && args.contains("--wrong"))
+                std::cerr << source << "\t"
+                          << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
+                          << " -> "
+                          << SoundTypes::name(SoundTypes::all[static_cast<size_t>(guessed)]) << "\t"
+                          << sounds[i].path << "\n";
+        }
+        std::cerr << source << ": " << sourceTallies[source].percent() << "\n";
+    }
+
+    Tally all;
+    std::cout << "| left out | sounds | typed right |\n|---|---:|---:|\n";
+    for (const auto& [source, tally] : sourceTallies)
+    {
+        std::cout << "| " << source << " | " << tally.total << " | " << tally.percent() << " |\n";
+        all.right += tally.right;
+        all.total += tally.total;
+    }
+    std::cout << "| all | " << all.total << " | " << all.percent() << " |\n\n";
+
+    std::cout << "| type | sounds | recall | precision |";
+    for (const auto type : SoundTypes::all)
+        std::cout << " " << SoundTypes::name(type) << " |";
+    std::cout << "\n|---|---:|---:|---:|";
+    for (int t = 0; t < SoundTypes::count; ++t)
+        std::cout << "---:|";
+    std::cout << "\n";
+    for (size_t actual = 0; actual < SoundTypes::count; ++actual)
+    {
+        Tally recall, precision;
+        for (size_t guessed = 0; guessed < SoundTypes::count; ++guessed)
+        {
+            recall.total += confusion[actual][guessed];
+            precision.total += confusion[guessed][actual];
+        }
+        recall.right = precision.right = confusion[actual][actual];
+        std::cout << "| " << SoundTypes::name(SoundTypes::all[actual]) << " | " << recall.total
+                  << " | " << recall.percent() << " | " << precision.percent() << " |";
+        for (size_t guessed = 0; guessed < SoundTypes::count; ++guessed)
+            std::cout << " " << confusion[actual][guessed] << " |";
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+int train(const juce::StringArray& args)
+{
+    if (args.size() < 3)
+        return 2;
+    juce::String error;
+    const auto sounds = LabelledSet::read(juce::File(args[0]), error);
+    if (error.isNotEmpty() || sounds.empty())
+    {
+        std::cerr << (error.isNotEmpty() ? error : "no labelled sounds") << "\n";
+        return 1;
+    }
+    const auto forest = ForestTrainer::train(LabelledSet::examplesOf(sounds), trainingOptions);
+    if (!juce::File(args[1]).replaceWithText(ModelSource::write(forest, args[2].getIntValue())))
+    {
+        std::cerr << "cannot write " << args[1] << "\n";
+        return 1;
+    }
+    std::cerr << forest.treeStarts.size() << " trees, " << forest.nodes.size() << " nodes\n";
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 2; i < argc; ++i)
+        args.add(juce::CharPointer_UTF8(argv[i]));
+    const juce::String command = argc > 1 ? juce::String(argv[1]) : juce::String();
+    // The forest's shape can be tried out: --trees, --depth, --leaf, --split N.
+    for (const auto& [flag, value] : {std::pair{"--trees", &trainingOptions.trees},
+                                      std::pair{"--depth", &trainingOptions.maxDepth},
+                                      std::pair{"--leaf", &trainingOptions.minLeaf},
+                                      std::pair{"--split", &trainingOptions.descriptorsPerSplit}})
+        if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
+        {
+            *value = args[at + 1].getIntValue();
+            args.removeRange(at, 2);
+        }
+    int result = 2;
+    if (command == "collect" && !args.isEmpty())
+        result = collect(args);
+    else if (command == "evaluate" && !args.isEmpty())
+        result = evaluate(args);
+    else if (command == "train")
+        result = train(args);
+    else if (command == "measure" && !args.isEmpty())
+        return AnalysisCommands::measure(args, nullptr, std::cout, std::cerr);
+    if (result == 2)
+        std::cerr << "usage: pellinax-sound-types collect TABLE [--hydrogen FOLDER]... "
+                     "[--named SOURCE FOLDER]... [--other SOURCE FOLDER]... [--starter-kit N]\n"
+                     "       pellinax-sound-types evaluate TABLE [--wrong]\n"
+                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n"
+                     "       pellinax-sound-types measure FILE...\n";
+    return result;
+}
