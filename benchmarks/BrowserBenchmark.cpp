@@ -4,7 +4,7 @@
 // hit leave the processor: the three layers' new files (1 s, 48 kHz, stereo, 24-bit; folders
 // already scanned) are read, shaped and handed to the engine, the hit is triggered, and the
 // next block (64 frames) renders its start. Before each click the layers are given other
-// files, so that every spin loads all three.
+// files, so that every spin loads all three. Argument 0: WAV files; 1: FLAC files.
 //
 // undoSpin: the window's undo of a spin (the same files as spinToSound): the three earlier
 // files are read and shaped again and handed to the engine, and the browsers are told.
@@ -84,13 +84,16 @@ bool scanning(const DirectoryFileView& browser)
 
 void spinToSound(benchmark::State& state)
 {
+    // Argument 1: FLAC files, whose decoding costs more than reading WAV.
+    const juce::String extension = state.range(0) == 1 ? ".flac" : ".wav";
     ScopedFolder root;
-    for (const auto* path : {"Hits/A.wav", "Hits/B.wav", "Hits/C.wav", "Hits/D.wav", "Other/X.wav",
-                             "Other/Y.wav", "Other/Z.wav"})
-        writeSampleFile(root / path, {decayingTone(48000, 0.011), decayingTone(48000, 0.013)},
-                        48000.0, 24);
-    const std::array<juce::File, 3> others{root / "Other/X.wav", root / "Other/Y.wav",
-                                           root / "Other/Z.wav"};
+    for (const auto* name : {"Hits/A", "Hits/B", "Hits/C", "Hits/D", "Other/X", "Other/Y",
+                             "Other/Z"})
+        writeSampleFile(root / (name + extension),
+                        {decayingTone(48000, 0.011), decayingTone(48000, 0.013)}, 48000.0, 24);
+    const std::array<juce::File, 3> others{root / ("Other/X" + extension),
+                                           root / ("Other/Y" + extension),
+                                           root / ("Other/Z" + extension)};
 
     AudioPluginAudioProcessor processor;
     processor.sampleLayers.setSampleRoot(root.get());
@@ -250,7 +253,7 @@ void missingNameLookup(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(spinToSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(spinToSound)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(undoSpin)->Unit(benchmark::kMillisecond);
 BENCHMARK(scanLargeRoot)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(missingNameLookup)->Unit(benchmark::kMicrosecond);

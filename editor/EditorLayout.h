@@ -52,6 +52,16 @@ inline const Box qualitySwitch{771, 736, 36, 18};
 /** The window's size menu, in the margin under "HIT". */
 inline const Box sizeMenu{8, 788, 50, 20};
 
+/** Inside each layer's browser (`DirectoryFileView`), in browser pixels: the library
+    button (add or remove library folders) and the search field on top, the folder and
+    sample lists below. */
+namespace BrowserPanel
+{
+inline const Box libraryButton{0, 0, 20, 18};
+inline const Box searchField{21, 0, 217, 18};
+inline const Box lists{0, 19, 238, 131};
+} // namespace BrowserPanel
+
 /** The button row of a layer panel (`Screen`), in panel pixels. */
 namespace ScreenPanel
 {

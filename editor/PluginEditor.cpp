@@ -180,7 +180,13 @@ PresetBarHost AudioPluginAudioProcessorEditor::makePresetBarHost()
             },
             [this](int layer) { return processorRef.getSelectedFileName(layer); },
             [this](int layer, const juce::String& fileName)
-            { directoryFileViews[static_cast<std::size_t>(layer)].restore(fileName); }};
+            { directoryFileViews[static_cast<std::size_t>(layer)].restore(fileName); },
+            [this](juce::ValueTree& tree)
+            {
+                const auto places = processorRef.getSamplePlaces();
+                for (int n = 0; n < 3; ++n)
+                    SamplePlaces::write(tree, n, places[static_cast<std::size_t>(n)]);
+            }};
 }
 
 LayerSampleName AudioPluginAudioProcessorEditor::makeSampleName(int layer)
@@ -465,7 +471,12 @@ void AudioPluginAudioProcessorEditor::resized()
     for (std::size_t i = 0; i < folders.size(); ++i)
         place(folders[i], EditorLayout::folders[i]);
     for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
+    {
         place(directoryFileViews[i], EditorLayout::directoryFileViews[i]);
+        directoryFileViews[i].setLayout({EditorLayout::BrowserPanel::libraryButton,
+                                         EditorLayout::BrowserPanel::searchField,
+                                         EditorLayout::BrowserPanel::lists});
+    }
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
         place(sampleNames[i], EditorLayout::sampleNames[i]);
     place(spinButton, EditorLayout::spinButton);

@@ -199,6 +199,10 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
     if (auto xml = ProcessorState::createXml(parameters, presetManager.getCurrentPreset(), names))
     {
+        // Beside each name, where the file lies: new attributes that older versions ignore.
+        const auto places = getSamplePlaces();
+        for (int n = 0; n < 3; ++n)
+            SamplePlaces::write(*xml, n, places[static_cast<std::size_t>(n)]);
         getSpinAmounts().writeTo(*xml);
         if (const int size = windowSize.load(); size != 0)
             xml->setAttribute(WindowSize::attribute, size);
@@ -244,7 +248,10 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
 
     // The restored files are heard with or without an editor: loaded before this returns on
     // the message thread, handed to it from any other (see SampleLayers::restoreFiles).
-    sampleLayers.restoreFiles(restored->fileNames);
+    SamplePlaces::Places places;
+    for (int n = 0; n < 3; ++n)
+        places[static_cast<std::size_t>(n)] = SamplePlaces::read(*xml, n);
+    sampleLayers.restoreFiles(restored->fileNames, places);
 }
 
 bool AudioPluginAudioProcessor::loadPreset(const juce::String& name, juce::String* error)
@@ -262,12 +269,16 @@ bool AudioPluginAudioProcessor::loadPreset(const juce::String& name, juce::Strin
     ProcessorState::FileNames names;
     for (std::size_t n = 0; n < names.size(); ++n)
         names[n] = tree[StateIdentifiers::selectedFile[n]].toString();
+    SamplePlaces::Places places;
     for (int n = 0; n < 3; ++n)
+    {
         setSelectedFileName(n, names[static_cast<std::size_t>(n)]);
+        places[static_cast<std::size_t>(n)] = SamplePlaces::read(tree, n);
+    }
 
     // On the message thread this returns with the files loaded (a layer already holding its
     // file keeps it), and the new switches and lengths applied.
-    sampleLayers.restoreFiles(names);
+    sampleLayers.restoreFiles(names, places);
     return true;
 }
 
@@ -299,6 +310,19 @@ juce::String AudioPluginAudioProcessor::chooseSample(int layer, const juce::File
     if (error.isEmpty())
         setSelectedFileName(layer, file.getFileName());
     return error;
+}
+
+SamplePlaces::Places AudioPluginAudioProcessor::getSamplePlaces() const
+{
+    SamplePlaces::Places places;
+    for (int n = 0; n < 3; ++n)
+    {
+        const auto file = getLoadedFile(n);
+        if (file != juce::File() && file.getFileName() == getSelectedFileName(n))
+            places[static_cast<std::size_t>(n)] =
+                SamplePlaces::of(file, sampleLayers.getSampleRoot());
+    }
+    return places;
 }
 
 juce::File AudioPluginAudioProcessor::getLoadedFile(int layer) const
@@ -348,8 +372,12 @@ juce::String AudioPluginAudioProcessor::keepHit(juce::String& error)
         KeepName::freeName(names, [this](const juce::String& candidate)
                            { return presetManager.getPresetFile(candidate).exists(); });
 
+    const auto places = getSamplePlaces();
     for (std::size_t n = 0; n < names.size(); ++n)
+    {
         parameters.state.setProperty(StateIdentifiers::selectedFile[n], names[n], nullptr);
+        SamplePlaces::write(parameters.state, static_cast<int>(n), places[n]);
+    }
     if (const auto saved = presetManager.savePreset(name); saved.failed())
     {
         error = saved.getErrorMessage();

@@ -74,6 +74,11 @@ public:
     /** The file layer 0, 1 or 2 holds now (none when it holds no sample). */
     juce::File getLoadedFile(int layer) const;
 
+    /** Where each layer's sample lies in the libraries (SamplePlaces), for states and presets:
+        the place of the file the layer holds when it is the file of the remembered name,
+        else none. Any thread but the audio thread. */
+    SamplePlaces::Places getSamplePlaces() const;
+
     /** The folder that sounds dragged out of the window are rendered into. */
     juce::File getExportsFolder() const;
 

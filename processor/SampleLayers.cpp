@@ -230,11 +230,13 @@ void SampleLayers::clearLayer(int layer)
     report();
 }
 
-void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames)
+void SampleLayers::restoreFiles(const std::array<juce::String, 3>& fileNames,
+                                const SamplePlaces::Places& places)
 {
     {
         const std::lock_guard<std::mutex> lock(namesLock);
         namesToRestore = fileNames;
+        placesToRestore = places;
     }
     restorePending = true;
 
@@ -332,16 +334,21 @@ juce::String SampleLayers::load(int layer, const juce::File& file, bool audition
 void SampleLayers::runRestore()
 {
     std::array<juce::String, 3> names;
+    SamplePlaces::Places places;
     {
         const std::lock_guard<std::mutex> lock(namesLock);
         names = namesToRestore;
+        places = placesToRestore;
     }
 
     for (int n = 0; n < 3; ++n)
     {
         const auto index = static_cast<std::size_t>(n);
-        const auto file =
-            SampleRoot::findIn(LibraryFolders::sampleFolders(sampleRoot), names[index]);
+        // The file that was chosen, where it was; else the first of that name, as older
+        // versions found it.
+        auto file = SamplePlaces::find(places[index], names[index], sampleRoot);
+        if (file == juce::File())
+            file = SampleRoot::findIn(LibraryFolders::sampleFolders(sampleRoot), names[index]);
         if (file == juce::File())
             continue; // found nowhere: the layer stays as it was
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../sample_library/LayerSamplePipeline.h"
+#include "../sample_library/SamplePlace.h"
 
 #include "AudioThreadWork.h"
 #include "engine/HitEngine.h"
@@ -59,11 +60,13 @@ public:
     void clearLayer(int layer);
 
     /** Finds the named files (with extension, without folder; empty for none) in the sample
-        root and loads them into their layers. Called on the message thread, it returns with
-        the files loaded; from another thread it hands the work to the message thread (or to
-        whichever of prepare and an offline block comes first). A name found nowhere leaves its
+        root and the library folders, at their remembered places first (SamplePlaces::find),
+        else by name, and loads them into their layers. Called on the message thread, it
+        returns with the files loaded; from another thread it hands the work to the message
+        thread (or to whichever of prepare and an offline block comes first). A name found nowhere leaves its
         layer as it was. Never the audio thread. */
-    void restoreFiles(const std::array<juce::String, 3>& fileNames);
+    void restoreFiles(const std::array<juce::String, 3>& fileNames,
+                      const SamplePlaces::Places& places = {});
 
     /** Does everything that waits, before returning: rebuilding the layers for a new host
         rate, changed switches and lengths, restores. Returns false, leaving the work for later,
@@ -171,6 +174,7 @@ private:
     // Held only for a copy: the names a restore asks for and the files it loaded.
     std::mutex namesLock;
     std::array<juce::String, 3> namesToRestore;
+    SamplePlaces::Places placesToRestore;
     std::array<juce::File, 3> restoredFiles;
 
     // What the callbacks have not been told yet.

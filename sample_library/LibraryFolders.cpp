@@ -6,6 +6,8 @@
 #include "../files/ReplacingFile.h"
 #include "../files/SafeXml.h"
 
+#include <mutex>
+
 namespace LibraryFolders
 {
 namespace
@@ -36,38 +38,65 @@ juce::File settingsFile()
     return configFolder().getChildFile("Pellinax").getChildFile("library-folders.xml");
 }
 
-juce::Array<juce::File> list()
+Settings read()
 {
-    juce::Array<juce::File> folders;
+    Settings settings;
     const auto file = settingsFile();
     if (!file.existsAsFile())
-        return folders;
+        return settings;
 
     juce::String error;
     const auto data =
         RegularFile::readAll(file, static_cast<juce::int64>(settingsLimits.maxBytes), error);
     if (!data)
-        return folders;
+    {
+        settings.problem = file.getFullPathName() + " could not be read: " + error;
+        return settings;
+    }
+    if (data->getSize() == 0)
+        return settings; // an empty file is an empty list
     const auto xml = SafeXml::parse(data->getData(), data->getSize(), settingsLimits, error);
     if (xml == nullptr || !xml->hasTagName(listTag.toString()))
-        return folders;
+    {
+        settings.problem = file.getFullPathName() + " is damaged" +
+                           (error.isNotEmpty() ? ": " + error : juce::String());
+        return settings;
+    }
 
     for (const auto* entry : xml->getChildWithTagNameIterator(folderTag.toString()))
     {
         const auto path = entry->getStringAttribute(pathAttribute);
         if (juce::File::isAbsolutePath(path))
-            folders.addIfNotAlreadyThere(juce::File(path));
+            settings.folders.addIfNotAlreadyThere(juce::File(path));
     }
+    return settings;
+}
+
+namespace
+{
+std::mutex processOnlyLock;
+juce::Array<juce::File> processOnly;
+} // namespace
+
+void addForThisProcess(const juce::File& folder)
+{
+    const std::lock_guard<std::mutex> lock(processOnlyLock);
+    processOnly.addIfNotAlreadyThere(folder);
+}
+
+juce::Array<juce::File> list()
+{
+    auto folders = read().folders;
+    const std::lock_guard<std::mutex> lock(processOnlyLock);
+    for (const auto& folder : processOnly)
+        folders.addIfNotAlreadyThere(folder);
     return folders;
 }
 
-juce::String add(const juce::File& folder)
+namespace
 {
-    auto folders = list();
-    if (folders.contains(folder))
-        return {};
-    folders.add(folder);
-
+juce::String write(const juce::Array<juce::File>& folders, bool keepDamaged)
+{
     juce::XmlElement xml(listTag);
     for (const auto& entry : folders)
         xml.createNewChildElement(folderTag)->setAttribute(pathAttribute, entry.getFullPathName());
@@ -76,9 +105,49 @@ juce::String add(const juce::File& folder)
     if (const auto made = file.getParentDirectory().createDirectory(); made.failed())
         return "Could not create " + file.getParentDirectory().getFullPathName() + ": " +
                made.getErrorMessage();
+    if (keepDamaged)
+        file.copyFileTo(file.getSiblingFile(file.getFileName() + ".damaged"));
     const auto text = xml.toString();
     return ReplacingFile::write(file,
                                 juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+} // namespace
+
+juce::String add(const juce::File& folder)
+{
+    auto settings = read();
+    if (settings.folders.contains(folder))
+        return {};
+    settings.folders.add(folder);
+    return write(settings.folders, settings.problem.isNotEmpty());
+}
+
+juce::String remove(const juce::File& folder)
+{
+    auto settings = read();
+    if (!settings.folders.contains(folder))
+        return {};
+    settings.folders.removeAllInstancesOf(folder);
+    return write(settings.folders, settings.problem.isNotEmpty());
+}
+
+juce::Array<juce::File> allLibraries(const juce::File& sampleRoot)
+{
+    juce::Array<juce::File> libraries{sampleRoot};
+    for (const auto& library : list())
+        libraries.addIfNotAlreadyThere(library);
+    return libraries;
+}
+
+juce::File libraryOf(const juce::File& file, const juce::File& sampleRoot)
+{
+    // The deepest library holding the file, should one library lie inside another.
+    juce::File found;
+    for (const auto& library : allLibraries(sampleRoot))
+        if (file.isAChildOf(library) &&
+            library.getFullPathName().length() > found.getFullPathName().length())
+            found = library;
+    return found;
 }
 
 juce::Array<juce::File> sampleFolders(const juce::File& sampleRoot)

@@ -20,9 +20,34 @@ juce::File settingsFile();
     A missing, unreadable or damaged settings file reads as no folders. */
 juce::Array<juce::File> list();
 
+/** Adds a library folder for this process only (a command-line tool's --library): listed by
+    list() after the saved ones, never written to the settings file. */
+void addForThisProcess(const juce::File& folder);
+
+/** The list as read, with why the settings file could not be read (empty when it was read,
+    or is simply not there yet): "... is damaged: ...", "... could not be read: ...". */
+struct Settings
+{
+    juce::Array<juce::File> folders;
+    juce::String problem;
+};
+Settings read();
+
 /** Appends a folder to the list unless it is in it already. Returns an empty string, or why
-    the list could not be written. */
+    the list could not be written. A damaged settings file is kept beside the new one as
+    "library-folders.xml.damaged" (never silently overwritten). */
 juce::String add(const juce::File& folder);
+
+/** Takes a folder off the list (its files are never touched). Returns an empty string, or why
+    the list could not be written. Removing a folder that is not listed is no error. */
+juce::String remove(const juce::File& folder);
+
+/** Every folder whose samples Pellinax offers: the sample root first, then the library
+    folders (missing ones included), without repeats. */
+juce::Array<juce::File> allLibraries(const juce::File& sampleRoot);
+
+/** The library (of allLibraries) a file lies in, or none. */
+juce::File libraryOf(const juce::File& file, const juce::File& sampleRoot);
 
 /** The folders a layer's sample is looked for in by its name, in order: the sample root's
     folders, then the folders of each library folder. */

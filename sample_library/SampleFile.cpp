@@ -1,6 +1,7 @@
 #include "SampleFile.h"
 
 #include "AudioFileStructure.h"
+#include "SampleFormats.h"
 
 #include "../files/MessageText.h"
 #include "../files/RegularFile.h"
@@ -21,6 +22,23 @@ int countNonFinite(const juce::AudioBuffer<float>& audio)
             count += std::isfinite(samples[i]) ? 0 : 1;
     }
     return count;
+}
+
+SampleFormats::Kind formatKind(juce::AudioFormat& format)
+{
+    if (dynamic_cast<juce::WavAudioFormat*>(&format) != nullptr)
+        return SampleFormats::Kind::wav;
+    if (dynamic_cast<juce::AiffAudioFormat*>(&format) != nullptr)
+        return SampleFormats::Kind::aiff;
+#if JUCE_USE_FLAC
+    if (dynamic_cast<juce::FlacAudioFormat*>(&format) != nullptr)
+        return SampleFormats::Kind::flac;
+#endif
+#if JUCE_USE_OGGVORBIS
+    if (dynamic_cast<juce::OggVorbisAudioFormat*>(&format) != nullptr)
+        return SampleFormats::Kind::ogg;
+#endif
+    return SampleFormats::Kind::unknown;
 }
 } // namespace
 
@@ -43,18 +61,36 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
     if (opened.stream == nullptr)
         return fail(opened.error);
 
+    // The bytes decide, not the name: libraries hold AIFF files named ".wav".
+    const auto kind = SampleFormats::detect(*opened.stream);
     juce::AudioFormat* format = nullptr;
     for (auto* candidate : formats)
-        if (format == nullptr && candidate->canHandleFile(file))
+        if (format == nullptr && formatKind(*candidate) == kind)
             format = candidate;
-    if (format == nullptr)
+    if (kind == SampleFormats::Kind::unknown || format == nullptr)
+    {
+        // Named as a sample, but its bytes are none: say what the name promised.
+        const auto promised = SampleFormats::kindOfExtension(file.getFileName());
+        if (promised != SampleFormats::Kind::unknown)
+        {
+            const auto promisedName = SampleFormats::nameOf(promised);
+            return fail(
+                juce::String(promisedName.startsWithChar('A') || promisedName.startsWithChar('O')
+                                 ? "is not an "
+                                 : "is not a ") +
+                promisedName +
+                " file, nor any sample format Pellinax reads (WAV, AIFF, FLAC or Ogg "
+                "Vorbis)");
+        }
         return fail("is not a sample file (WAV, AIFF, FLAC or Ogg Vorbis)");
+    }
 
     // The framework's WAV and AIFF readers trust the headers: check them first.
     juce::String broken;
-    if (dynamic_cast<juce::WavAudioFormat*>(format) != nullptr)
+    opened.stream->setPosition(0);
+    if (kind == SampleFormats::Kind::wav)
         broken = AudioFileStructure::checkWav(*opened.stream);
-    else if (dynamic_cast<juce::AiffAudioFormat*>(format) != nullptr)
+    else if (kind == SampleFormats::Kind::aiff)
         broken = AudioFileStructure::checkAiff(*opened.stream);
     if (broken.isNotEmpty())
         return fail(broken);

@@ -5,8 +5,9 @@
 #include <optional>
 
 /** Reads a one-shot sample file (WAV, AIFF, FLAC or Ogg Vorbis, through the framework's basic
-    formats, chosen by the file's extension) whole into memory, refusing anything that would
-    leave a layer half-loaded, read memory it should not, or poison the sound. */
+    formats, chosen by the file's first bytes whatever its extension: see SampleFormats) whole into
+   memory, refusing anything that would leave a layer half-loaded, read memory it should not, or
+   poison the sound. */
 class SampleFile
 {
 public:

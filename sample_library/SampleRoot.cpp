@@ -1,5 +1,7 @@
 #include "SampleRoot.h"
 
+#include "SampleFormats.h"
+
 namespace SampleRoot
 {
 namespace
@@ -22,10 +24,9 @@ juce::Array<juce::File> folders(const juce::File& root)
 
 bool isSampleFile(const juce::File& file)
 {
-    // As the browser's filter (juce::WildcardFileFilter) matches: ignoring case everywhere, so
-    // that a "Kick.WAV" chosen in the browser is found again when a project is restored.
-    const auto name = file.getFileName();
-    return name.matchesWildcard("*.wav", true) || name.matchesWildcard("*.aif", true);
+    // Ignoring case everywhere, so that a "Kick.WAV" chosen in the browser is found again when
+    // a project is restored.
+    return SampleFormats::hasSampleExtension(file.getFileName());
 }
 
 juce::Array<juce::File> samplesIn(const juce::File& folder)

@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** The sample root as the browser shows it: its folders, and the ".wav" and ".aif" files in
-    each, in the browser's order (natural order, ignoring case; hidden entries left out). */
+/** The sample root as the browser shows it: its folders, and the sample files in each (see
+    SampleFormats), in the browser's order (natural order, ignoring case; hidden entries left out).
+ */
 namespace SampleRoot
 {
 /** The folders directly inside the root. */
@@ -12,7 +13,7 @@ juce::Array<juce::File> folders(const juce::File& root);
 /** The sample files directly inside a folder. */
 juce::Array<juce::File> samplesIn(const juce::File& folder);
 
-/** True for a file the browser lists: "*.wav" or "*.aif", in any case ("Kick.WAV" too). */
+/** True for a file the browser lists: a sample extension in any case ("Kick.WAV", "Hat.Aiff"). */
 bool isSampleFile(const juce::File& file);
 
 /** A layer's sample by its file name (with extension, without folder): the file of that name

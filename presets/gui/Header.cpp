@@ -188,6 +188,8 @@ void Header::save(const juce::String& name)
     for (std::size_t n = 0; n < PresetManager::selectedFileProperties.size(); ++n)
         parameters.state.setProperty(PresetManager::selectedFileProperties[n],
                                      host.layerFileName(static_cast<int>(n)), nullptr);
+    if (host.addSamplePlaces)
+        host.addSamplePlaces(parameters.state);
 
     const auto shown = presetList.getText();
     const auto saved = presets.savePreset(name);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 
@@ -21,4 +21,8 @@ struct PresetBarHost
     /** Points layer 0, 1 or 2's sample browser at a file name: it finds, selects and shows
         that file (and loads it only when the layer does not hold it already). */
     std::function<void(int layer, const juce::String& fileName)> showLayerFile;
+
+    /** Adds to a preset's tree, before it is saved, where the layers' samples lie (beside
+        their names); may be unset. */
+    std::function<void(juce::ValueTree& tree)> addSamplePlaces;
 };

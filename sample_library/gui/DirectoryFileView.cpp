@@ -1,7 +1,12 @@
 #include "DirectoryFileView.h"
 
+#include "../Favourites.h"
 #include "../LibraryFolders.h"
+#include "../SampleFormats.h"
+#include "../SampleIndex.h"
 #include "../SampleRoot.h"
+
+#include <map>
 
 namespace
 {
@@ -44,12 +49,85 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     addChildComponent(notice);
 
     folderList.onSelect = [this](int) { showSelectedFolder(); };
-    // A choice of the user's ends the restore, and takes an old notice off the lists.
+    // A choice of the user's ends the restore and a search, and takes an old notice off the
+    // lists.
     folderList.onUserChoice = [this]
     {
         cancelRestore();
         clearNotice();
+        if (isSearching())
+            searchField.clear();
+        searchText = {};
     };
+    folderList.navigateTo = [this](const juce::File& entry) { return showLevelOf(entry); };
+    folderList.onOpenFolder = [this](const juce::File& folder)
+    {
+        cancelRestore();
+        clearNotice();
+        openFolder(folder);
+    };
+    folderList.onGoUp = [this]
+    {
+        cancelRestore();
+        clearNotice();
+        goUp();
+    };
+    folderList.showMenu = [this](juce::PopupMenu menu, const juce::File& entry)
+    {
+        // A library folder's own entry, or one of its folders at the top, can be removed.
+        const auto library = LibraryFolders::libraryOf(entry, root);
+        const bool isLibrary = LibraryFolders::list().contains(entry);
+        if ((isLibrary || (library != root && library != juce::File())) && isTopLevelEntry(entry))
+        {
+            const auto which = isLibrary ? entry : library;
+            menu.addSeparator();
+            menu.addItem("Remove Library Folder " + which.getFileName(),
+                         [this, which] { removeLibraryFolder(which); });
+        }
+        menu.showMenuAsync(juce::PopupMenu::Options()
+                               .withTargetComponent(&folderList.listBox)
+                               .withMousePosition());
+    };
+
+    fileList.showMenu = [this](juce::PopupMenu, const juce::File& entry)
+    {
+        sampleMenu(entry).showMenuAsync(
+            juce::PopupMenu::Options().withTargetComponent(&fileList.listBox).withMousePosition());
+    };
+
+    libraryButton.setTooltip("Library folders: add a folder of samples from anywhere, or "
+                             "remove one");
+    libraryButton.onClick = [this] { showLibraryMenu(libraryMenu()); };
+    showLibraryMenu = [this](juce::PopupMenu menu)
+    { menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&libraryButton)); };
+    libraryButton.setColour(juce::TextButton::buttonColourId, juce::Colours::black);
+    libraryButton.setColour(juce::TextButton::textColourOffId, accent.brighter(0.6f));
+    addAndMakeVisible(libraryButton);
+
+    searchField.setTextToShowWhenEmpty("Search all samples", hintText);
+    searchField.setTooltip("Type words of a sample's name or folder, in any order");
+    searchField.setFont(juce::Font(12.0f));
+    searchField.setIndents(4, 2);
+    searchField.setColour(juce::TextEditor::backgroundColourId, juce::Colours::black);
+    searchField.setColour(juce::TextEditor::textColourId, juce::Colours::white);
+    searchField.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xff2a2d33));
+    searchField.setColour(juce::TextEditor::focusedOutlineColourId, accent);
+    searchField.setSelectAllWhenFocused(true);
+    searchField.onTextChange = [this] { search(searchField.getText()); };
+    searchField.onEscapeKey = [this]
+    {
+        searchField.clear();
+        search({});
+    };
+    searchField.onReturnKey = [this]
+    {
+        if (isSearching() && fileList.getNumEntries() > 0)
+        {
+            cancelRestore();
+            fileList.choose(0, true);
+        }
+    };
+    addAndMakeVisible(searchField);
     fileList.onUserChoice = [this]
     {
         cancelRestore();
@@ -80,10 +158,16 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     root.createDirectory();
     folderList.showFolder(root);
     refreshLibraryFolders();
+
+    // The process's one index; a window opening brings it up to date.
+    index = SampleIndex::shared(root);
+    index->addChangeListener(this);
+    index->requestScan();
 }
 
 DirectoryFileView::~DirectoryFileView()
 {
+    index->removeChangeListener(this);
     libraryFolderChanges->removeChangeListener(this);
     stopTimer();
     if (copy != nullptr)
@@ -125,18 +209,26 @@ juce::String DirectoryFileView::getEmptyRootHint() const
     const auto where = root.isAChildOf(home)
                            ? "~/" + root.getRelativePathFrom(home).replaceCharacter('\\', '/')
                            : root.getFullPathName();
-    const auto hint = "No samples yet.\nPut folders of WAV or AIFF files in\n" + where;
+    const auto hint = "No samples yet.\nPut folders of WAV, AIFF, FLAC or Ogg files in\n" + where;
     if (isOfferingStarterKit())
         return hint + "\nor use the installed starter kit:";
     return hint;
 }
 
+void DirectoryFileView::setLayout(const Layout& newLayout)
+{
+    layout = newLayout;
+    resized();
+}
+
 void DirectoryFileView::resized()
 {
-    auto area = getLocalBounds();
-    folderList.setBounds(area.removeFromLeft(getWidth() / 2));
+    libraryButton.setBounds(layout.libraryButton);
+    searchField.setBounds(layout.searchField);
+    auto area = layout.lists;
+    folderList.setBounds(area.removeFromLeft(layout.lists.getWidth() / 2));
     fileList.setBounds(area);
-    notice.setBounds(getLocalBounds().removeFromBottom(noticeHeight));
+    notice.setBounds(layout.lists.withTop(layout.lists.getBottom() - noticeHeight));
 
     auto buttons = getLocalBounds().reduced(8).removeFromBottom(offerButtonHeight);
     useKitButton.setBounds(buttons.removeFromLeft(buttons.getWidth() / 2).reduced(2, 0));
@@ -178,18 +270,287 @@ void DirectoryFileView::useStarterKitInPlace()
 
 void DirectoryFileView::refreshLibraryFolders()
 {
-    juce::Array<juce::File> libraryFolders;
-    for (const auto& library : LibraryFolders::list())
-        if (library != root)
-            libraryFolders.addArray(SampleRoot::folders(library));
-    folderList.setExtraFolders(libraryFolders);
+    listTopLevel();
+    if (openedFolder == juce::File())
+        folderList.setExtraFolders(topExtras, topExtraTexts);
+    if (isShowingFavourites())
+        showFavourites();
+    else if (LibraryFolders::libraryOf(openedFolder, root) == juce::File())
+        showTop(); // the library it lay in was removed
     updateStarterKitOffer();
     repaint();
 }
 
-void DirectoryFileView::changeListenerCallback(juce::ChangeBroadcaster*)
+void DirectoryFileView::listTopLevel()
 {
+    topExtras.clear();
+    topExtraTexts.clear();
+    for (const auto& library : LibraryFolders::list())
+    {
+        if (library == root)
+            continue;
+        if (!library.isDirectory())
+        {
+            // An unplugged drive: shown, never dropped; it comes back when it is there.
+            topExtras.add(library);
+            topExtraTexts.add(library.getFileName() + " (missing)");
+            continue;
+        }
+        for (const auto& folder : SampleRoot::folders(library))
+        {
+            topExtras.add(folder);
+            topExtraTexts.add(folder.getFileName() + " (" + library.getFileName() + ")");
+        }
+        // A library of loose samples is listed itself.
+        if (!SampleRoot::samplesIn(library).isEmpty())
+        {
+            topExtras.add(library);
+            topExtraTexts.add(library.getFileName());
+        }
+    }
+    // Listed once something is starred.
+    if (!Favourites::list().isEmpty())
+    {
+        topExtras.add(favouritesEntry());
+        topExtraTexts.add(juce::String::charToString(0x2605) + " Favourites");
+    }
+}
+
+// --- Favourites ---------------------------------------------------------------------------
+
+juce::File DirectoryFileView::favouritesEntry()
+{
+    return Favourites::settingsFile();
+}
+
+juce::PopupMenu DirectoryFileView::sampleMenu(const juce::File& sample)
+{
+    juce::PopupMenu menu;
+    const bool starred = Favourites::contains(sample);
+    menu.addItem(starred ? "Remove from Favourites" : "Add to Favourites",
+                 [this, sample, starred] { setFavourite(sample, !starred); });
+    menu.addSeparator();
+    const auto common = DirectoryView::entryMenu(sample);
+    for (juce::PopupMenu::MenuItemIterator it(common); it.next();)
+        menu.addItem(it.getItem());
+    return menu;
+}
+
+bool DirectoryFileView::isShowingFavourites() const
+{
+    return !isSearching() && folderList.getSelectedFile() == favouritesEntry();
+}
+
+void DirectoryFileView::setFavourite(const juce::File& sample, bool starred)
+{
+    if (const auto error = Favourites::set(sample, starred); error.isNotEmpty())
+    {
+        showNotice("Could not change the favourites: " + error);
+        return;
+    }
+    libraryFolderChanges->sendChangeMessage(); // every browser showing them follows
     refreshLibraryFolders();
+}
+
+void DirectoryFileView::showFavourites()
+{
+    juce::Array<juce::File> files;
+    juce::StringArray texts;
+    for (const auto& file : Favourites::list())
+    {
+        files.add(file);
+        texts.add(file.getFileNameWithoutExtension() + "  " + juce::String::charToString(0x00b7) +
+                  "  " + file.getParentDirectory().getFileName() +
+                  (file.existsAsFile() ? juce::String() : " (missing)"));
+    }
+    fileList.showFolder({});
+    fileList.setExtraFolders(files, texts);
+}
+
+void DirectoryFileView::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == index.get())
+    {
+        if (isSearching())
+            runSearch(); // the index found new files
+        return;
+    }
+    refreshLibraryFolders();
+}
+
+// --- Folders at any depth -----------------------------------------------------------------
+
+bool DirectoryFileView::isTopLevelEntry(const juce::File& folder) const
+{
+    return folder.getParentDirectory() == root || topExtras.contains(folder);
+}
+
+void DirectoryFileView::setLevel(const juce::File& opened)
+{
+    openedFolder = opened;
+    if (opened == juce::File())
+    {
+        folderList.setUpRow({});
+        folderList.setListsFiles(true);
+        folderList.showFolder(root);
+        folderList.setExtraFolders(topExtras, topExtraTexts);
+        return;
+    }
+    folderList.setExtraFolders({});
+    folderList.setListsFiles(false);
+    folderList.setUpRow(opened);
+    folderList.showFolder(opened);
+}
+
+void DirectoryFileView::openFolder(const juce::File& folder)
+{
+    if (!folder.isDirectory())
+        return;
+    setLevel(folder);
+    folderList.selectRow(0); // the folder itself: its files on the right
+}
+
+void DirectoryFileView::goUp()
+{
+    const auto from = openedFolder;
+    if (from == juce::File())
+        return;
+    setLevel(isTopLevelEntry(from) ? juce::File() : from.getParentDirectory());
+    folderList.selectEntry(from); // the way back keeps the folder it came from
+}
+
+void DirectoryFileView::showTop()
+{
+    if (openedFolder != juce::File())
+        setLevel({});
+}
+
+bool DirectoryFileView::showLevelOf(const juce::File& folder)
+{
+    if (isTopLevelEntry(folder))
+    {
+        showTop();
+        return true;
+    }
+    if (LibraryFolders::libraryOf(folder, root) == juce::File())
+        return false;
+    if (openedFolder != folder.getParentDirectory())
+        setLevel(folder.getParentDirectory());
+    return true;
+}
+
+// --- Library folders from the window -----------------------------------------------------
+
+void DirectoryFileView::addLibraryFolder(const juce::File& folder)
+{
+    if (!folder.isDirectory())
+    {
+        showNotice(folder.getFullPathName() + " is not a folder.");
+        return;
+    }
+    if (folder == root || folder.isAChildOf(root))
+    {
+        showNotice(folder.getFileName() + " is in your sample folder already.");
+        return;
+    }
+    if (const auto error = LibraryFolders::add(folder); error.isNotEmpty())
+    {
+        showNotice("Could not add " + folder.getFileName() + ": " + error);
+        return;
+    }
+    libraryFolderChanges->sendChangeMessage(); // every browser lists it
+    refreshLibraryFolders();
+    index->requestScan();
+}
+
+void DirectoryFileView::removeLibraryFolder(const juce::File& folder)
+{
+    if (const auto error = LibraryFolders::remove(folder); error.isNotEmpty())
+    {
+        showNotice("Could not remove " + folder.getFileName() + ": " + error);
+        return;
+    }
+    libraryFolderChanges->sendChangeMessage();
+    refreshLibraryFolders();
+    index->requestScan();
+}
+
+void DirectoryFileView::chooseLibraryFolder()
+{
+    folderChooser = std::make_unique<juce::FileChooser>(
+        "Add a library folder", juce::File::getSpecialLocation(juce::File::userHomeDirectory), "",
+        true);
+    juce::Component::SafePointer<DirectoryFileView> self(this);
+    folderChooser->launchAsync(juce::FileBrowserComponent::openMode |
+                                   juce::FileBrowserComponent::canSelectDirectories,
+                               [self](const juce::FileChooser& chooser)
+                               {
+                                   if (self == nullptr)
+                                       return;
+                                   const auto chosen = chooser.getResult();
+                                   if (chosen != juce::File())
+                                       self->addLibraryFolder(chosen);
+                               });
+}
+
+juce::PopupMenu DirectoryFileView::libraryMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem("Add Library Folder...", [this] { chooseLibraryFolder(); });
+
+    const auto settings = LibraryFolders::read();
+    if (settings.problem.isNotEmpty())
+        menu.addItem(settings.problem, false, false, nullptr);
+    if (!settings.folders.isEmpty())
+    {
+        menu.addSeparator();
+        for (const auto& folder : settings.folders)
+            menu.addItem("Remove " + folder.getFullPathName() +
+                             (folder.isDirectory() ? juce::String() : " (missing)"),
+                         [this, folder] { removeLibraryFolder(folder); });
+    }
+    return menu;
+}
+
+// --- Search -------------------------------------------------------------------------------
+
+void DirectoryFileView::search(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed == searchText)
+        return;
+    searchText = trimmed;
+    cancelRestore();
+    runSearch();
+}
+
+void DirectoryFileView::runSearch()
+{
+    if (!isSearching())
+    {
+        fileList.setExtraFolders({});
+        showSelectedFolder();
+        return;
+    }
+
+    const auto found = index->search(searchText, maxResults);
+    juce::Array<juce::File> files;
+    juce::StringArray texts;
+    // Names that differ only by their extension keep it.
+    std::map<juce::String, int> baseNames;
+    for (const auto& entry : found)
+        ++baseNames[entry.file.getFileNameWithoutExtension().toLowerCase()];
+    for (const auto& entry : found)
+    {
+        const auto& file = entry.file;
+        const bool twin = baseNames[file.getFileNameWithoutExtension().toLowerCase()] > 1;
+        files.add(file);
+        texts.add((twin ? file.getFileName() : file.getFileNameWithoutExtension()) + "  " +
+                  juce::String::charToString(0x00b7) + "  " +
+                  file.getParentDirectory().getFileName());
+    }
+    fileList.showFolder({});
+    fileList.setExtraFolders(files, texts);
 }
 
 void DirectoryFileView::copyStarterKit()
@@ -231,6 +592,12 @@ void DirectoryFileView::copyNextKitFolder()
 
 void DirectoryFileView::restore(const juce::String& fileName)
 {
+    if (isSearching())
+    {
+        searchField.clear();
+        searchText = {};
+        fileList.setExtraFolders({});
+    }
     pendingFileName = fileName;
     restoring = true;
     firstFolderShown = false;
@@ -294,10 +661,10 @@ juce::File DirectoryFileView::restoreTarget() const
         if (folderList.isFolder(row))
             folders.add(folderList.getFile(row));
 
-    // The file the layer plays, when it has the name, wherever it lies among the folders.
+    // The file the layer plays, when it has the name, wherever it lies in the libraries.
     const auto held = heldFile ? heldFile() : juce::File();
-    if (held.getFileName() == pendingFileName && folders.contains(held.getParentDirectory()) &&
-        held.existsAsFile())
+    if (held.getFileName() == pendingFileName &&
+        LibraryFolders::libraryOf(held, root) != juce::File() && held.existsAsFile())
         return held;
 
     return SampleRoot::findIn(folders, pendingFileName);
@@ -327,6 +694,14 @@ void DirectoryFileView::showHeldFile()
 
 void DirectoryFileView::showSelectedFolder()
 {
+    if (isSearching())
+        return; // the results stay until the search ends
+    if (isShowingFavourites())
+    {
+        showFavourites();
+        return;
+    }
+    fileList.setExtraFolders({});
     fileList.showFolder(folderList.getSelectedFile());
 }
 
@@ -434,7 +809,7 @@ void DirectoryFileView::filesDropped(const juce::StringArray& files, int, int)
             samples.add(juce::File(path));
     if (samples.isEmpty())
     {
-        showNotice("Only .wav and .aif files can be added.");
+        showNotice("Only " + SampleFormats::extensionsText() + " files can be added.");
         return;
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../library_index/LibraryIndex.h"
 #include "../SampleCopy.h"
 #include "DirectoryView.h"
 
@@ -101,6 +102,74 @@ public:
     /** Reads the library folders again and lists their folders. */
     void refreshLibraryFolders();
 
+    // --- Folders at any depth -----------------------------------------------------------
+    // The folder list starts at the top (the sample root's folders, then the library
+    // folders'); a folder's arrow (or a double click) opens it, listing its subfolders under
+    // an up row that names it and shows its own files; clicking the up row goes back.
+
+    /** Lists a folder's subfolders, its own files shown on the right. */
+    void openFolder(const juce::File& folder);
+    /** Back up one level (to the top from a top-level folder). */
+    void goUp();
+    /** Back to the top level. */
+    void showTop();
+    /** The folder the folder list is opened into; none at the top. */
+    const juce::File& getOpenedFolder() const noexcept { return openedFolder; }
+    /** Shows the level where this folder is listed; false when it lies in no library. */
+    bool showLevelOf(const juce::File& folder);
+
+    // --- Library folders from the window -----------------------------------------------
+    /** Adds a folder as a library folder (every browser lists it, the index scans it); says
+        why in a notice when it cannot. */
+    void addLibraryFolder(const juce::File& folder);
+    /** Takes a library folder off the list (no file is touched). */
+    void removeLibraryFolder(const juce::File& folder);
+    /** Opens the asynchronous folder chooser whose choice addLibraryFolder gets. */
+    void chooseLibraryFolder();
+    /** The library button's menu: add a folder, and remove each library folder (missing
+        ones marked). */
+    juce::PopupMenu libraryMenu();
+    /** Shows a menu at the library button; a test sees here what would be shown. */
+    std::function<void(juce::PopupMenu menu)> showLibraryMenu;
+
+    // --- Favourites -----------------------------------------------------------------------
+    // The last entry of the top level, "Favourites" (there once a sample is starred), lists
+    // the starred samples, which a spin then draws from; a right click on a sample stars or
+    // unstars it.
+
+    /** The folder list's entry that stands for the favourites. */
+    static juce::File favouritesEntry();
+    bool isShowingFavourites() const;
+    /** The menu of a right-clicked sample: add to (or remove from) the favourites, copy its
+        path, show it in the file manager. */
+    juce::PopupMenu sampleMenu(const juce::File& sample);
+    /** Stars or unstars a sample; every browser follows. */
+    void setFavourite(const juce::File& sample, bool starred);
+
+    // --- Search --------------------------------------------------------------------------
+    /** Lists, in place of the shown folder's files, the indexed samples whose path holds
+        every word typed (any order, any case), each naming its folder; an empty text shows
+        the folder again. A click on a result loads it as a click in a folder does. */
+    void search(const juce::String& text);
+    bool isSearching() const noexcept { return searchText.isNotEmpty(); }
+    /** The process's library index that the search reads. */
+    LibraryIndex& getIndex() noexcept { return *index; }
+    /** At most this many results are listed. */
+    static constexpr int maxResults = 500;
+
+    juce::TextButton libraryButton{"+"};
+    juce::TextEditor searchField;
+
+    /** Where the browser's parts sit, in its own pixels (the window's layout table gives
+        them). */
+    struct Layout
+    {
+        juce::Rectangle<int> libraryButton{0, 0, 20, 18};
+        juce::Rectangle<int> searchField{21, 0, 217, 18};
+        juce::Rectangle<int> lists{0, 19, 238, 131};
+    };
+    void setLayout(const Layout& newLayout);
+
     juce::TextButton useKitButton{"Use it where it is"};
     juce::TextButton copyKitButton{"Copy it to Samples"};
 
@@ -150,6 +219,23 @@ private:
 
     juce::TimeSliceThread& scanThread;
     const juce::File root;
+
+    /** The top level's entries after the root's own folders: each library folder's
+        subfolders, the library itself when it holds samples directly or is missing. */
+    void listTopLevel();
+    /** Shows a level of the folder list (none: the top) without selecting anything. */
+    void setLevel(const juce::File& opened);
+    bool isTopLevelEntry(const juce::File& folder) const;
+    void runSearch();
+    void showFavourites();
+
+    Layout layout;
+    juce::File openedFolder;
+    juce::Array<juce::File> topExtras;
+    juce::StringArray topExtraTexts;
+    juce::String searchText;
+    std::shared_ptr<LibraryIndex> index;
+    std::unique_ptr<juce::FileChooser> folderChooser;
 
     juce::String pendingFileName;
     bool restoring = false;

@@ -1,6 +1,7 @@
 #include "DirectoryView.h"
 
 #include "../FileStamp.h"
+#include "../SampleFormats.h"
 #include "../SampleRoot.h"
 
 namespace
@@ -17,7 +18,27 @@ const juce::Colour lockedText{140, 140, 140};
 
 // How often the shown folder is checked for added or removed entries.
 constexpr int watchIntervalMs = 1000;
+
+juce::String withoutExtension(const juce::String& name)
+{
+    return name.containsChar('.') ? name.upToLastOccurrenceOf(".", false, false) : name;
+}
 } // namespace
+
+DirectoryView::SampleFileFilter::SampleFileFilter()
+    : juce::FileFilter("Sample files")
+{
+}
+
+bool DirectoryView::SampleFileFilter::isFileSuitable(const juce::File& file) const
+{
+    return SampleFormats::hasSampleExtension(file.getFileName());
+}
+
+bool DirectoryView::SampleFileFilter::isDirectorySuitable(const juce::File&) const
+{
+    return true;
+}
 
 DirectoryView::DirectoryView(juce::TimeSliceThread& scanThread, Entries shownEntries)
     : entries(shownEntries)
@@ -77,11 +98,13 @@ void DirectoryView::refresh()
     startScan();
 }
 
-void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders)
+void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders,
+                                    const juce::StringArray& texts)
 {
-    if (extraFolders == extras)
+    if (extraFolders == extras && texts == extraTexts)
         return;
     extras = extraFolders;
+    extraTexts = texts;
     syncRows();
     followSelectedEntry();
     listBox.repaint();
@@ -89,20 +112,35 @@ void DirectoryView::setExtraFolders(const juce::Array<juce::File>& extraFolders)
         onContentsChanged();
 }
 
+void DirectoryView::setListsFiles(bool listsFiles)
+{
+    withFiles = listsFiles;
+}
+
+void DirectoryView::setUpRow(const juce::File& openedFolder)
+{
+    if (openedFolder == upFolder)
+        return;
+    upFolder = openedFolder;
+    syncRows();
+    listBox.repaint();
+}
+
 void DirectoryView::startScan()
 {
     scannedFolderTicks = FileStamp::modificationTicks(folder);
     const bool withFolders = entries == Entries::foldersAndFiles;
+    const bool files = withFiles || !withFolders;
     if (folder.isDirectory())
     {
         if (contents.getDirectory() == folder)
             contents.refresh();
         else
-            contents.setDirectory(folder, withFolders, true);
+            contents.setDirectory(folder, withFolders, files);
     }
     else
     {
-        contents.setDirectory({}, withFolders, true);
+        contents.setDirectory({}, withFolders, files);
     }
     syncRows();
 }
@@ -119,23 +157,34 @@ int DirectoryView::getNumRows()
 
 int DirectoryView::getNumEntries() const
 {
-    return contents.getNumFiles() + extras.size();
+    return firstContentRow() + contents.getNumFiles() + extras.size();
 }
 
 bool DirectoryView::isFolder(int row) const
 {
-    if (row >= contents.getNumFiles())
-        return row < getNumEntries();
+    if (upFolder != juce::File() && row == 0)
+        return true;
+    const int index = row - firstContentRow();
+    if (index >= contents.getNumFiles())
+    {
+        const auto extra = extras[index - contents.getNumFiles()];
+        return extra != juce::File() && !SampleFormats::hasSampleExtension(extra.getFileName());
+    }
     juce::DirectoryContentsList::FileInfo info;
-    return contents.getFileInfo(row, info) && info.isDirectory;
+    return contents.getFileInfo(index, info) && info.isDirectory;
 }
 
 juce::File DirectoryView::getFile(int row) const
 {
-    if (row >= contents.getNumFiles())
-        return extras[row - contents.getNumFiles()];
+    if (row < 0)
+        return {};
+    if (upFolder != juce::File() && row == 0)
+        return upFolder;
+    const int index = row - firstContentRow();
+    if (index >= contents.getNumFiles())
+        return extras[index - contents.getNumFiles()];
     juce::DirectoryContentsList::FileInfo info;
-    if (!contents.getFileInfo(row, info))
+    if (!contents.getFileInfo(index, info))
         return {};
     return SampleRoot::child(contents.getDirectory(), info.filename);
 }
@@ -144,8 +193,10 @@ int DirectoryView::findRow(const juce::File& entry) const
 {
     if (entry == juce::File())
         return -1;
+    if (upFolder != juce::File() && entry == upFolder)
+        return 0;
     if (const int extra = extras.indexOf(entry); extra >= 0)
-        return contents.getNumFiles() + extra;
+        return firstContentRow() + contents.getNumFiles() + extra;
     if (entry.getParentDirectory() != contents.getDirectory())
         return -1;
     return findRow(entry.getFileName());
@@ -156,7 +207,7 @@ int DirectoryView::findRow(const juce::String& fileName) const
     juce::DirectoryContentsList::FileInfo info;
     for (int row = 0; contents.getFileInfo(row, info); ++row)
         if (info.filename == fileName)
-            return row;
+            return firstContentRow() + row;
     return -1;
 }
 
@@ -195,7 +246,12 @@ void DirectoryView::choose(int row, bool audition)
 void DirectoryView::selectEntry(const juce::File& entry)
 {
     syncRows();
-    const int row = findRow(entry);
+    int row = findRow(entry);
+    if (row < 0 && entry != juce::File() && navigateTo != nullptr && navigateTo(entry))
+    {
+        syncRows();
+        row = findRow(entry);
+    }
     if (row >= 0 || entry == juce::File() || !isScanning())
     {
         selectRow(row);
@@ -287,20 +343,62 @@ void DirectoryView::notifySelection(int audition)
 
 juce::String DirectoryView::rowText(int row) const
 {
-    if (row >= contents.getNumFiles())
+    if (upFolder != juce::File() && row == 0)
+        return juce::String::charToString(0x2039) + " " +
+               upFolder.getParentDirectory().getFileName() + " / " + upFolder.getFileName();
+
+    const int index = row - firstContentRow();
+    if (index >= contents.getNumFiles())
     {
-        const auto extra = getFile(row);
-        return extra == juce::File()
+        const int extra = index - contents.getNumFiles();
+        if (extraTexts[extra].isNotEmpty())
+            return extraTexts[extra];
+        const auto file = getFile(row);
+        return file == juce::File()
                    ? juce::String()
-                   : extra.getFileName() + " (" + extra.getParentDirectory().getFileName() + ")";
+                   : file.getFileName() + " (" + file.getParentDirectory().getFileName() + ")";
     }
     juce::DirectoryContentsList::FileInfo info;
-    if (!contents.getFileInfo(row, info))
+    if (!contents.getFileInfo(index, info))
         return {};
     // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
     if (info.isDirectory || !info.filename.containsChar('.'))
         return info.filename;
-    return info.filename.upToLastOccurrenceOf(".", false, false);
+
+    // The list is in name order, so names that differ only by their extension lie close
+    // together ("Kick.aif", "Kick.wav"): those keep their extensions.
+    const auto shown = withoutExtension(info.filename);
+    juce::DirectoryContentsList::FileInfo neighbour;
+    for (int other = juce::jmax(0, index - 3); other <= index + 3; ++other)
+        if (other != index && contents.getFileInfo(other, neighbour) && !neighbour.isDirectory &&
+            withoutExtension(neighbour.filename).equalsIgnoreCase(shown))
+            return info.filename;
+    return shown;
+}
+
+juce::String DirectoryView::fitInMiddle(const juce::String& text, const juce::Font& font, int width)
+{
+    const auto available = static_cast<float>(width);
+    if (font.getStringWidthFloat(text) <= available)
+        return text;
+
+    const juce::String ellipsis = juce::String::charToString(0x2026);
+    // The longest middle cut that fits, keeping a little more of the end than of the start.
+    const int length = text.length();
+    int low = 0, high = length;
+    while (low < high)
+    {
+        const int keep = (low + high + 1) / 2;
+        const int tail = (keep + 1) / 2;
+        const auto candidate =
+            text.substring(0, keep - tail) + ellipsis + text.substring(length - tail);
+        if (font.getStringWidthFloat(candidate) <= available)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    const int tail = (low + 1) / 2;
+    return text.substring(0, low - tail) + ellipsis + text.substring(length - tail);
 }
 
 void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int height,
@@ -316,12 +414,26 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
     if (selected)
         g.fillAll(locked ? lockedSelectedBackground : selectedBackground);
 
-    if (selected)
-        g.setColour(locked ? lockedSelectedText : selectedText);
-    else
-        g.setColour(locked ? lockedText : juce::Colours::white);
+    auto colour = selected ? (locked ? lockedSelectedText : selectedText)
+                           : (locked ? lockedText : juce::Colours::white);
+    const bool upRow = upFolder != juce::File() && row == 0;
+
+    // A folder row ends with the arrow that opens it.
+    int textWidth = width - 8;
+    if (entries == Entries::foldersAndFiles && !upRow && isFolder(row) &&
+        getFile(row).isDirectory())
+    {
+        g.setColour(colour.withMultipliedAlpha(0.6f));
+        g.setFont(rowFont);
+        g.drawText(juce::String::charToString(0x203a), width - openArrowWidth, 0, openArrowWidth,
+                   height, juce::Justification::centred, false);
+        textWidth -= openArrowWidth;
+    }
+
+    g.setColour(colour);
     g.setFont(rowFont);
-    g.drawText(text, 5, 0, width, height, juce::Justification::centredLeft, true);
+    g.drawText(fitInMiddle(text, rowFont, textWidth), 5, 0, textWidth + 3, height,
+               juce::Justification::centredLeft, false);
 }
 
 void DirectoryView::listBoxItemClicked(int row, const juce::MouseEvent& event)
@@ -333,7 +445,27 @@ void DirectoryView::listBoxItemClicked(int row, const juce::MouseEvent& event)
             showMenu(entryMenu(entry), entry);
         return;
     }
+
+    if (upFolder != juce::File() && row == 0)
+    {
+        if (onGoUp)
+            onGoUp();
+        return;
+    }
+    if (entries == Entries::foldersAndFiles && isFolder(row) &&
+        event.x >= listBox.getVisibleRowWidth() - openArrowWidth && onOpenFolder != nullptr)
+    {
+        onOpenFolder(getFile(row));
+        return;
+    }
     chosenByUser();
+}
+
+void DirectoryView::listBoxItemDoubleClicked(int row, const juce::MouseEvent&)
+{
+    if (entries == Entries::foldersAndFiles && isFolder(row) && onOpenFolder != nullptr &&
+        !(upFolder != juce::File() && row == 0))
+        onOpenFolder(getFile(row));
 }
 
 bool DirectoryView::isMenuClick()
@@ -366,6 +498,15 @@ void DirectoryView::returnKeyPressed(int row)
 juce::String DirectoryView::getNameForRow(int row)
 {
     return rowText(row); // what screen readers announce
+}
+
+juce::String DirectoryView::getTooltipForRow(int row)
+{
+    // The whole name, which the row may show shortened, and where it lies.
+    const auto entry = getFile(row);
+    if (entry == juce::File())
+        return {};
+    return entry.getFileName() + "\n" + entry.getParentDirectory().getFullPathName();
 }
 
 void DirectoryView::selectedRowsChanged(int)

@@ -45,9 +45,28 @@ public:
     /** Scans the folder again, keeping the selected entry selected while it is still there. */
     void refresh();
 
-    /** Folders listed after the folder's own entries: in a root's list, the folders of the
-        library folders, each shown with its library's name ("Kicks (Starter Kit)"). */
-    void setExtraFolders(const juce::Array<juce::File>& extraFolders);
+    /** Entries listed after the folder's own: in a root's list, the folders of the library
+        folders, each shown with its library's name ("Kicks (Starter Kit)") unless a text is
+        given for it; in a file list, search results. */
+    void setExtraFolders(const juce::Array<juce::File>& extraFolders,
+                         const juce::StringArray& texts = {});
+
+    /** Lists this folder's own files too (true), or its subfolders only. */
+    void setListsFiles(bool listsFiles);
+
+    /** A folder list opened into a subfolder: row 0 stands for that folder itself (selecting
+        it shows its files) and reads "< Kits / Acoustic", the way back up. None: no such
+        row. */
+    void setUpRow(const juce::File& openedFolder);
+    const juce::File& getUpRowFolder() const noexcept { return upFolder; }
+
+    /** Asked by selectEntry for an entry this list does not hold: shows the place where it is
+        listed, returning false when there is none. */
+    std::function<bool(const juce::File& entry)> navigateTo;
+    /** A folder row's arrow was clicked, or the row double-clicked: open it. */
+    std::function<void(const juce::File& folder)> onOpenFolder;
+    /** The up row was clicked. */
+    std::function<void()> onGoUp;
 
     /** True while the folder is being scanned. */
     bool isScanning() const;
@@ -61,8 +80,14 @@ public:
     int findRow(const juce::File& entry) const;
     /** True when the row lists a folder. */
     bool isFolder(int row) const;
-    /** What a row shows: a file's name without its extension, a folder's whole name. */
+    /** What a row shows: a file's name without its extension (with it where a neighbour's
+        name differs only by its extension), a folder's whole name. */
     juce::String rowText(int row) const;
+
+    /** A text fitted into a width: whole when it fits, else shortened in the middle with an
+        ellipsis, so that names that share a long beginning ("99930__menegass__n...") keep
+        the end that tells them apart. */
+    static juce::String fitInMiddle(const juce::String& text, const juce::Font& font, int width);
     /** The row whose file name (with extension) is exactly this text, or -1. */
     int findRow(const juce::String& fileName) const;
 
@@ -105,6 +130,8 @@ public:
     static inline const juce::String dragDescription{"wav file"};
 
     static constexpr int rowHeight = 15;
+    /** The width of a folder row's arrow that opens it, at the row's right end. */
+    static constexpr int openArrowWidth = 16;
 
     void resized() override;
 
@@ -115,8 +142,10 @@ private:
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height,
                           bool selected) override;
     void listBoxItemClicked(int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
     void returnKeyPressed(int lastRowSelected) override;
     juce::String getNameForRow(int row) override;
+    juce::String getTooltipForRow(int row) override;
     void selectedRowsChanged(int lastRowSelected) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
 
@@ -135,13 +164,25 @@ private:
     void chosenByUser();
 
     const Entries entries;
-    juce::WildcardFileFilter fileFilter{"*.wav, *.aif", "*", "Accept only wav and aif"};
+    /** Lists folders and the files with a sample extension (SampleFormats), in any case. */
+    struct SampleFileFilter : juce::FileFilter
+    {
+        SampleFileFilter();
+        bool isFileSuitable(const juce::File& file) const override;
+        bool isDirectorySuitable(const juce::File& folder) const override;
+    };
+
+    SampleFileFilter fileFilter;
     juce::DirectoryContentsList contents;
     juce::SharedResourcePointer<EmbeddedArt::Typefaces> typefaces;
     juce::Font rowFont;
 
     juce::File folder;
-    juce::Array<juce::File> extras;      // listed after the folder's own entries
+    juce::Array<juce::File> extras; // listed after the folder's own entries
+    juce::StringArray extraTexts;   // what they show, when given
+    juce::File upFolder;            // row 0 when set: the opened folder, the way up
+    bool withFiles = true;
+    int firstContentRow() const noexcept { return upFolder == juce::File() ? 0 : 1; }
     std::int64_t scannedFolderTicks = 0; // the folder's modification time when last scanned
 
     juce::File selectedEntry; // what the selection belongs to

@@ -456,6 +456,15 @@ TEST_F(Lv2Sound, StateRoundTripsAndMatchesTheVst3s)
     ASSERT_NE(document, nullptr) << saved.toString();
     const auto original =
         juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    // Saved again, the document also says where each sample it found lies; that document is
+    // what every later save gives.
+    const auto withPlaces = document->toString();
+    for (int n = 1; n <= 3; ++n)
+    {
+        EXPECT_TRUE(document->hasAttribute("samplePath" + juce::String(n))) << n;
+        document->removeAttribute("samplePath" + juce::String(n));
+        document->removeAttribute("sampleLibrary" + juce::String(n));
+    }
     EXPECT_EQ(document->toString(), original->toString());
 
     // Into a fresh LV2 instance, through the host's own state text.
@@ -471,7 +480,7 @@ TEST_F(Lv2Sound, StateRoundTripsAndMatchesTheVst3s)
     EXPECT_EQ(juce::AudioProcessor::getXmlFromBinary(againComponent.getData(),
                                                      static_cast<int>(againComponent.getSize()))
                   ->toString(),
-              original->toString());
+              withPlaces);
     for (const auto& e : expectedParameters())
         EXPECT_NEAR(parameterNamed(*restored, e.id)->getValue(),
                     parameterNamed(*lv2, e.id)->getValue(), 1e-6f)
@@ -483,5 +492,5 @@ TEST_F(Lv2Sound, StateRoundTripsAndMatchesTheVst3s)
     EXPECT_LE(
         largestDifference(renderRestored(*vst3, component), renderRestored(*restored, component)),
         1e-6f);
-    EXPECT_EQ(pluginStateXml(*vst3)->toString(), original->toString());
+    EXPECT_EQ(pluginStateXml(*vst3)->toString(), withPlaces);
 }

@@ -90,6 +90,7 @@ const juce::StringArray binaries{"usr/bin/pellinax",
                                  "usr/bin/pellinax-render",
                                  "usr/bin/pellinax-kit",
                                  "usr/bin/pellinax-host",
+                                 "usr/bin/pellinax-library",
                                  "usr/lib/vst3/Pellinax.vst3/Contents/x86_64-linux/Pellinax.so",
                                  "usr/lib/lv2/Pellinax.lv2/libPellinax.so"};
 } // namespace
@@ -191,6 +192,9 @@ TEST(Package, TheInstalledToolsRun)
     const auto render =
         ToolRun::run(installed("usr/bin/pellinax-render").getFullPathName(), {"--help"});
     EXPECT_EQ(render.exitCode, 0) << render.output;
+    const auto library =
+        ToolRun::run(installed("usr/bin/pellinax-library").getFullPathName(), {"--help"});
+    EXPECT_EQ(library.exitCode, 0) << library.output;
 
     // The installed host describes the installed LV2 bundle.
     const auto host = ToolRun::run(installed("usr/bin/pellinax-host").getFullPathName(),

@@ -11,7 +11,8 @@ using Browser = BrowserFixture;
 TEST_F(Browser, ListsTheRootsFoldersAndTheChosenFoldersSampleFilesByName)
 {
     (root / "Kicks").createDirectory();
-    for (const auto* name : {"Kick A.wav", "Kick B.aif", "Kick C.aiff", "KICK D.WAV", "notes.txt"})
+    for (const auto* name : {"Kick A.wav", "Kick A.flac", "Kick B.aif", "Kick C.aiff", "KICK D.WAV",
+                             "Kick E.Wave", "Kick F.OGG", "notes.txt", "Kick G.mp3"})
         (root / ("Kicks/" + juce::String(name))).replaceWithText("named as the lists see it");
     (root / "Kicks/.Hidden.wav").replaceWithText("");
     sample("Snares/Snare.wav");
@@ -28,8 +29,10 @@ TEST_F(Browser, ListsTheRootsFoldersAndTheChosenFoldersSampleFilesByName)
               juce::StringArray({"Drums.Vol.2", "Kicks", "Loose", "Snares"}));
 
     openFolder(*browser, "Kicks");
-    // Extensions in any case, as the browser's filter takes them; natural order ignoring case.
-    EXPECT_EQ(rows(browser->fileList), juce::StringArray({"Kick A", "Kick B", "KICK D"}));
+    // Every sample extension in any case; natural order ignoring case; two names that differ
+    // only by their extension keep it.
+    EXPECT_EQ(rows(browser->fileList), juce::StringArray({"Kick A.flac", "Kick A.wav", "Kick B",
+                                                          "Kick C", "KICK D", "Kick E", "Kick F"}));
     EXPECT_TRUE(selections.empty()) << "choosing a folder chooses no file";
 
     openFolder(*browser, "Snares");

@@ -1,6 +1,7 @@
 #include "processor/DataLocations.h"
 #include "processor/PluginProcessor.h"
 #include "sample_library/LibraryFolders.h"
+#include "sample_library/SamplePlace.h"
 #include "sample_library/SampleRoot.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
@@ -96,7 +97,7 @@ TEST_F(SampleRootFixture, ListsFoldersAndSamplesInTheBrowsersOrder)
     names.clear();
     for (const auto& file : SampleRoot::samplesIn(root.getChildFile("Kicks 9")))
         names.add(file.getFileName());
-    EXPECT_EQ(names, juce::StringArray({"a.wav", "c.aif", "e.WAV"}));
+    EXPECT_EQ(names, juce::StringArray({"a.wav", "c.aif", "d.aiff", "e.WAV"}));
 }
 
 TEST_F(SampleRootFixture, FindsANameInTheFirstFolderThatHoldsIt)
@@ -207,6 +208,114 @@ TEST_F(SampleRootFixture, ARestoreFindsSamplesInTheLibraryFoldersAfterTheSampleR
     settings.deleteFile();
     library.getChildFile("Kicks").setReadOnly(false, true);
     library.deleteRecursively();
+}
+
+// A name held by two library folders: the state keeps the name as before and adds where the
+// chosen file lies, so the chosen one comes back; without that file, the name finds the first.
+TEST_F(SampleRootFixture, ANameInTwoLibraryFoldersRestoresTheFileThatWasChosen)
+{
+    const auto library = root.getSiblingFile("Vendor Library");
+    library.deleteRecursively();
+    LibraryFolders::settingsFile().deleteFile();
+    ASSERT_EQ(LibraryFolders::add(library), "");
+    const auto first = sample("Kicks/Both.wav", 8000);
+    const auto chosen = library.getChildFile("Pack/Deep/Kicks/Both.wav");
+    writeMonoFile(chosen, decayingTone(16000, 0.03), 44100.0);
+
+    juce::MemoryBlock state;
+    {
+        AudioPluginAudioProcessor processor;
+        processor.prepareToPlay(44100.0, 512);
+        ASSERT_EQ(processor.loadSample(0, chosen, false), "");
+        processor.getStateInformation(state);
+    }
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("selectedFile1"), "Both.wav") << "the name as before";
+    EXPECT_EQ(xml->getStringAttribute("samplePath1"), "Pack/Deep/Kicks/Both.wav");
+    EXPECT_EQ(xml->getStringAttribute("sampleLibrary1"), library.getFullPathName());
+    EXPECT_FALSE(xml->hasAttribute("samplePath2")) << "an empty layer adds nothing";
+
+    {
+        AudioPluginAudioProcessor processor;
+        processor.prepareToPlay(44100.0, 512);
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_EQ(processor.getLoadedFile(0), chosen);
+        juce::MemoryBlock again;
+        processor.getStateInformation(again);
+        EXPECT_EQ(again, state) << "saved again unchanged";
+    }
+
+    // The library moved elsewhere (another disk): the same path below any library is found.
+    const auto moved = root.getSiblingFile("Moved Library");
+    moved.deleteRecursively();
+    ASSERT_TRUE(library.moveFileTo(moved));
+    ASSERT_EQ(LibraryFolders::remove(library), "");
+    ASSERT_EQ(LibraryFolders::add(moved), "");
+    {
+        AudioPluginAudioProcessor processor;
+        processor.prepareToPlay(44100.0, 512);
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_EQ(processor.getLoadedFile(0), moved.getChildFile("Pack/Deep/Kicks/Both.wav"));
+    }
+
+    // The chosen file gone: the name finds the first file of that name, as it always did.
+    ASSERT_TRUE(moved.getChildFile("Pack/Deep/Kicks/Both.wav").deleteFile());
+    {
+        AudioPluginAudioProcessor processor;
+        processor.prepareToPlay(44100.0, 512);
+        processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        EXPECT_EQ(processor.getLoadedFile(0), first);
+    }
+
+    // A place that would lead outside its library is never followed.
+    for (const auto* path : {"../Samples/Kicks/Both.wav", "/etc/passwd", "Kicks/../../x.wav"})
+        EXPECT_EQ(SamplePlaces::find({path, moved.getFullPathName()}, "Both.wav", root),
+                  juce::File())
+            << path;
+
+    LibraryFolders::settingsFile().deleteFile();
+    moved.deleteRecursively();
+}
+
+// The list of library folders in its settings file: missing, empty, damaged, added to and
+// removed from; a damaged list is kept aside when a new one is written.
+TEST(LibraryFolderSettings, MissingEmptyOrDamagedFilesReadAsNoFoldersAndNothingIsLost)
+{
+    ScopedFolder folders;
+    const auto settings = LibraryFolders::settingsFile();
+    settings.deleteFile();
+    const auto a = folders / "A", b = folders / "B";
+
+    EXPECT_TRUE(LibraryFolders::list().isEmpty());
+    EXPECT_EQ(LibraryFolders::read().problem, "") << "missing: not a problem";
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+    ASSERT_TRUE(settings.replaceWithText(""));
+    EXPECT_TRUE(LibraryFolders::list().isEmpty());
+    EXPECT_EQ(LibraryFolders::read().problem, "") << "empty: not a problem";
+
+    ASSERT_EQ(LibraryFolders::add(a), "");
+    ASSERT_EQ(LibraryFolders::add(b), "");
+    EXPECT_EQ(LibraryFolders::list(), juce::Array<juce::File>({a, b}))
+        << "missing folders stay listed";
+    ASSERT_EQ(LibraryFolders::remove(a), "");
+    ASSERT_EQ(LibraryFolders::remove(a), "") << "removing twice is no error";
+    EXPECT_EQ(LibraryFolders::list(), juce::Array<juce::File>({b}));
+
+    for (const char* damaged : {"<LibraryFolders><Folder path=", "not xml at all", "<Other/>"})
+    {
+        ASSERT_TRUE(settings.replaceWithText(damaged));
+        const auto read = LibraryFolders::read();
+        EXPECT_TRUE(read.folders.isEmpty()) << damaged;
+        EXPECT_TRUE(read.problem.contains("damaged")) << read.problem;
+        ASSERT_EQ(LibraryFolders::add(a), "");
+        EXPECT_EQ(LibraryFolders::list(), juce::Array<juce::File>({a}));
+        EXPECT_EQ(settings.getSiblingFile("library-folders.xml.damaged").loadFileAsString(),
+                  damaged)
+            << "the damaged list is kept for the user";
+    }
+    settings.deleteFile();
 }
 
 TEST(InstalledStarterKit, IsFoundUnderThePrefixOfTheProgramOrPlugIn)

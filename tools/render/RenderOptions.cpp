@@ -1,5 +1,9 @@
 #include "RenderOptions.h"
 
+#include "processor/DataLocations.h"
+#include "sample_library/LibraryFolders.h"
+#include "sample_library/SampleRoot.h"
+
 #include "RenderError.h"
 
 #include "files/MessageText.h"
@@ -51,7 +55,9 @@ MIDI pattern played with a designed hit, or N random hits from the sample folder
 with a .preset file the plug-in can load.
 
 options:
-  --layer1/2/3 FILE     a .wav or .aif file for a layer (a layer without one stays empty)
+  --layer1/2/3 FILE     a sample file for a layer (.wav, .aif, .aiff, .flac, .ogg; a layer
+                        without one stays empty), or a sample's name, found in the sample
+                        root and the library folders
   --preset NAME|FILE    start from a preset (a name in the preset folder, or a file); its
                         layers' samples are found in the sample root
   --set "ID=VALUE"      set a parameter in its own range, e.g. --set "Pitch 1=3.5"
@@ -67,6 +73,9 @@ options:
                         that would clip is written clipped, and the renderer says so
   --sample-root DIR     the folder of sample folders (default: Pellinax/Samples in your
                         documents folder)
+  --library DIR         a library folder for this run, searched after the sample root and
+                        the saved library folders (repeatable); --layerN NAME, --folderN
+                        and the preset's samples are found there too
   -o, --output PATH     the WAV file, or for --spin the folder of hits
 
 MIDI options:
@@ -125,7 +134,9 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
         else if (argument.startsWith("--layer") && argument.length() == 8)
         {
             const int layer = parseWhole(argument, argument.substring(7), 1, 3);
-            options.layerFiles[static_cast<std::size_t>(layer - 1)] = fileArgument(value());
+            const auto& typed = value();
+            options.layerArguments[static_cast<std::size_t>(layer - 1)] = typed;
+            options.layerFiles[static_cast<std::size_t>(layer - 1)] = fileArgument(typed);
         }
         else if (argument.startsWith("--folder") && argument.length() == 9)
         {
@@ -178,6 +189,13 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             options.output = fileArgument(value());
         else if (argument == "--sample-root")
             options.sampleRoot = fileArgument(value());
+        else if (argument == "--library")
+        {
+            const auto folder = fileArgument(value());
+            if (!folder.isDirectory())
+                fail("--library: " + folder.getFullPathName() + " is not a folder");
+            options.libraries.add(folder);
+        }
         else if (argument == "--spin")
             options.spinCount = parseWhole(argument, value(), 1, 100000);
         else if (argument == "--hold")
@@ -241,4 +259,35 @@ RenderOptions RenderOptions::parse(const juce::StringArray& arguments)
             fail("--vary belongs to --spin");
     }
     return options;
+}
+
+void RenderOptions::useLibraries()
+{
+    for (const auto& library : libraries)
+        LibraryFolders::addForThisProcess(library);
+
+    const auto root = sampleRoot != juce::File() ? sampleRoot : DataLocations::sampleRoot();
+    for (std::size_t n = 0; n < layerFiles.size(); ++n)
+    {
+        const auto& name = layerArguments[n];
+        if (layerFiles[n] == juce::File() || layerFiles[n].existsAsFile() ||
+            name.containsAnyOf("/\\"))
+            continue;
+        auto found = SampleRoot::findIn(LibraryFolders::sampleFolders(root), name);
+        for (const auto& library : LibraryFolders::allLibraries(root))
+        {
+            if (found != juce::File())
+                break;
+            for (const auto& entry : juce::RangedDirectoryIterator(
+                     library, true, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
+                if (entry.getFile().getFileName() == name &&
+                    SampleRoot::isSampleFile(entry.getFile()))
+                {
+                    found = entry.getFile();
+                    break;
+                }
+        }
+        if (found != juce::File())
+            layerFiles[n] = found;
+    }
 }

@@ -20,8 +20,9 @@ struct RenderOptions
     double sampleRate = 44100.0;
     int blockSize = 512;
     int bits = 24;
-    juce::File output;     // the WAV file, or the folder of a spin
-    juce::File sampleRoot; // none for the product's own sample root
+    juce::File output;                 // the WAV file, or the folder of a spin
+    juce::File sampleRoot;             // none for the product's own sample root
+    juce::Array<juce::File> libraries; // --library: library folders for this run
 
     int spinCount = 0;                   // 0 renders one hit
     std::array<juce::String, 3> folders; // folder names for a spin
@@ -40,6 +41,13 @@ struct RenderOptions
 
     /** Reads the arguments (without the program's name); throws RenderError on a mistake. */
     static RenderOptions parse(const juce::StringArray& arguments);
+
+    /** Makes the --library folders this process's library folders, and finds a --layerN
+        given as a bare name that is no file here in the sample root and the library folders
+        (the top-level folders first, as the plug-in restores names, then at any depth). */
+    void useLibraries();
+
+    std::array<juce::String, 3> layerArguments; // --layerN as typed
 
     static const char* usage();
 };

@@ -7,6 +7,7 @@
 
 #include "files/MessageText.h"
 #include "processor/ParameterIds.h"
+#include "sample_library/LibraryFolders.h"
 #include "sample_library/SampleRoot.h"
 
 namespace
@@ -25,7 +26,7 @@ SpinRenderer::SpinRenderer(const RenderOptions& o)
     warnings = HitRenderer::configure(processor, options);
     sampleRoot = processor.sampleLayers.getSampleRoot();
     const auto& root = sampleRoot;
-    rootFolders = SampleRoot::folders(root);
+    rootFolders = LibraryFolders::sampleFolders(root);
     if (rootFolders.isEmpty())
         throw RenderError(RenderError::unreadableInput,
                           "the sample root " + MessageText::quoted(root) +
@@ -75,6 +76,11 @@ juce::File SpinRenderer::folderNamed(const juce::String& name, int layer) const
     for (const auto& folder : rootFolders)
         if (folder.getFileName() == name)
             return folder;
+    // A folder at any depth, by its path below the sample root or a library folder.
+    if (!name.startsWith("/") && !name.contains(".."))
+        for (const auto& library : LibraryFolders::allLibraries(sampleRoot))
+            if (const auto folder = library.getChildFile(name); folder.isDirectory())
+                return folder;
 
     juce::StringArray names;
     for (const auto& folder : rootFolders)

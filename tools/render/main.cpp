@@ -94,7 +94,8 @@ int main(int argc, char* argv[])
 
     try
     {
-        const auto options = RenderOptions::parse(arguments);
+        auto options = RenderOptions::parse(arguments);
+        options.useLibraries();
         if (options.help || arguments.isEmpty())
         {
             std::cout << RenderOptions::usage();
