@@ -114,14 +114,23 @@ TEST_P(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
     EXPECT_EQ(editor->getWidth(), 1000);
     EXPECT_EQ(editor->getHeight(), 820);
     EXPECT_TRUE(editor->isOnDesktop());
-    PluginHosting::pumpMessages(300);
 
     // What the screen shows where no control lies is the plug-in's own background picture.
-    const auto screen = screenshot();
-    ASSERT_TRUE(screen.isValid()) << "ImageMagick's import could not read the screen";
+    // An LV2 plug-in paints on a message thread of its own: on a busy machine its first
+    // frame may come late, so the screen is read again until it has come (or 6 s passed).
     const auto background = juce::ImageFileFormat::loadFrom(PellinaxArt::background_png,
                                                             PellinaxArt::background_pngSize);
     const juce::Rectangle<int> logo(0, 0, 240, 54), firstScreen(123, 88, 228, 120);
+    juce::Image screen;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        PluginHosting::pumpMessages(300);
+        screen = screenshot();
+        ASSERT_TRUE(screen.isValid()) << "ImageMagick's import could not read the screen";
+        if (largestDifference(screen, background, logo) <= 2 &&
+            largestDifference(screen, background, firstScreen) <= 2)
+            break;
+    }
     EXPECT_LE(largestDifference(screen, background, logo), 2);
     EXPECT_LE(largestDifference(screen, background, firstScreen), 2);
     EXPECT_GT(largestDifference(screen, background, {106, 246, 50, 50}), 20)
