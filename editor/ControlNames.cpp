@@ -65,6 +65,10 @@ void AudioPluginAudioProcessorEditor::nameControls()
         name(directoryFileViews[i].folderList.listBox, prefix + "Folders", "Sample folders");
         name(directoryFileViews[i].fileList.listBox, prefix + "Samples",
              "Samples: click to load and hear one");
+        name(directoryFileViews[i].libraryButton, prefix + "Library folders",
+             "Add or remove a library folder");
+        name(directoryFileViews[i].searchField, prefix + "Search",
+             "Search the whole library by name");
     }
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
     {
