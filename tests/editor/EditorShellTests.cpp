@@ -15,13 +15,6 @@ namespace
 {
 using Editor = AudioPluginAudioProcessorEditor;
 
-std::unique_ptr<Editor> openEditor(AudioPluginAudioProcessor& processor)
-{
-    auto* editor = dynamic_cast<Editor*>(processor.createEditorIfNeeded());
-    EXPECT_NE(editor, nullptr);
-    return std::unique_ptr<Editor>(editor);
-}
-
 /** Renders one block of 512 frames, with a note-on at its start when asked. */
 juce::AudioBuffer<float> block(AudioPluginAudioProcessor& processor, bool noteOn = false)
 {

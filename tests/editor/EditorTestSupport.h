@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 /** Helpers for driving the real editor and its panels without a display: snapshots of what a
@@ -118,4 +119,12 @@ void doubleClick(juce::Component& component);
 /** A drag from the middle of a component by the given distance (up is negative y), through
     its own mouse handling: press, move in steps, release. */
 void drag(juce::Component& component, juce::Point<float> distance);
+/** The processor's window, owned by the caller (a failure is reported when there is none). */
+inline std::unique_ptr<AudioPluginAudioProcessorEditor>
+openEditor(AudioPluginAudioProcessor& processor)
+{
+    auto* editor = dynamic_cast<AudioPluginAudioProcessorEditor*>(processor.createEditorIfNeeded());
+    EXPECT_NE(editor, nullptr);
+    return std::unique_ptr<AudioPluginAudioProcessorEditor>(editor);
+}
 } // namespace EditorTest

@@ -17,13 +17,6 @@ namespace
 {
 using Editor = AudioPluginAudioProcessorEditor;
 
-std::unique_ptr<Editor> openEditor(AudioPluginAudioProcessor& processor)
-{
-    auto* editor = dynamic_cast<Editor*>(processor.createEditorIfNeeded());
-    EXPECT_NE(editor, nullptr);
-    return std::unique_ptr<Editor>(editor);
-}
-
 /** A test that may change the user's default size leaves no settings file behind. */
 struct WindowSizeTest : testing::Test
 {
