@@ -352,8 +352,15 @@ TEST_F(History, UndoneSpinReloadsItsVeryFilesAndSoundsAsBefore)
     // The engine's filters may still hold a trace of the spun hit's tail.
     EXPECT_NEAR(hitPeak(), peakBefore, 1e-3f);
 
-    // A file moved to another folder since is found again by its name.
-    spin();
+    // A file moved to another folder since is found again by its name. (A spin may draw layer
+    // 1's file again while it changes the others: spun until layer 1 holds another.)
+    for (int attempt = 0; attempt < 20 && processor.getLoadedFile(0) == before.files[0]; ++attempt)
+    {
+        if (attempt > 0)
+            undo();
+        spin();
+    }
+    ASSERT_NE(processor.getLoadedFile(0), before.files[0]);
     const auto moved = root.getChildFile("Snares").getChildFile(before.files[0].getFileName());
     ASSERT_TRUE(before.files[0].moveFileTo(moved));
     undo();
