@@ -118,7 +118,14 @@ TEST(Window, TabAndArrowKeysWorkTheKnobsWithAVisibleRingAndSpokenNamesAndValues)
 
     AudioPluginAudioProcessor processor;
     auto editor = showEditor(processor);
-    editor->grabKeyboardFocus();
+    // The window server gives the new window the focus when it gets to it (late on a busy
+    // machine): asked again until the window has it.
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            editor->grabKeyboardFocus();
+            return editor->hasKeyboardFocus(false);
+        }));
     pump(50);
 
     // Tab from the window walks the controls; the ring goes around the one with the focus.
