@@ -48,11 +48,11 @@ public:
         instances.push_back(work);
         if (!thread.joinable())
         {
-            stopping = false;
             // Read here, before the thread starts, so that a wake made before it first
             // sleeps is never lost.
             const auto seen = signals.load(std::memory_order_acquire);
-            thread = std::thread([this, seen] { run(seen); });
+            const auto mine = ++generation;
+            thread = std::thread([this, seen, mine] { run(seen, mine); });
         }
     }
 
@@ -65,7 +65,7 @@ public:
             instances.erase(std::remove(instances.begin(), instances.end(), work), instances.end());
             if (!instances.empty() || !thread.joinable())
                 return;
-            stopping = true;
+            ++generation; // the running thread ends, even if another starts meanwhile
             finished = std::move(thread);
         }
         wake();
@@ -92,7 +92,7 @@ public:
         std::thread finished;
         {
             const std::lock_guard<std::mutex> lock(instancesLock);
-            stopping = true;
+            ++generation;
             finished = std::move(thread);
         }
         if (finished.joinable())
@@ -103,7 +103,7 @@ public:
     }
 
 private:
-    void run(std::uint32_t seen)
+    void run(std::uint32_t seen, unsigned mine)
     {
         for (;;)
         {
@@ -115,7 +115,7 @@ private:
             ++wakeUps;
 
             const std::lock_guard<std::mutex> lock(instancesLock);
-            if (stopping)
+            if (generation != mine)
                 return;
             for (auto* work : instances)
                 if (work->requested.exchange(false, std::memory_order_acq_rel))
@@ -126,7 +126,7 @@ private:
     std::mutex instancesLock;
     std::vector<AudioThreadWork*> instances;
     std::thread thread;
-    bool stopping = false; // under instancesLock
+    unsigned generation = 0; // of the thread that should run; under instancesLock
     Signal signals{0};
 };
 

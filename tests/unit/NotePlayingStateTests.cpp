@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace
@@ -193,6 +194,23 @@ TEST(AudioThreadWatch, InstancesMadeAndDestroyedAtOnceNeverHang)
     {
         const AudioThreadWork work([] {});
         EXPECT_TRUE(AudioThreadWork::watchThreadRunning());
+    }
+    EXPECT_FALSE(AudioThreadWork::watchThreadRunning());
+}
+
+TEST(AudioThreadWatch, AnInstanceMadeWhileTheLastGoesOnAnotherThreadNeverHangs)
+{
+    // A host may create an instance on its own thread while the last one is destroyed on
+    // another (an LV2 host re-creating the plug-in): the old watch thread must still end.
+    for (int round = 0; round < 50; ++round)
+    {
+        auto last = std::make_unique<AudioThreadWork>([] {});
+        std::unique_ptr<AudioThreadWork> next;
+        std::thread other([&next] { next = std::make_unique<AudioThreadWork>([] {}); });
+        last.reset();
+        other.join();
+        EXPECT_TRUE(AudioThreadWork::watchThreadRunning());
+        next.reset();
     }
     EXPECT_FALSE(AudioThreadWork::watchThreadRunning());
 }
