@@ -1,6 +1,6 @@
 #include "SoundAnalyser.h"
 
-#include "PowerSpectrum.h"
+#include "FramePower.h"
 
 #include "../measures/LoudnessMeter.h"
 
@@ -322,7 +322,7 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     const int size = frameSizeFor(sampleRate);
     const int hop = size / 2;
     const double binHz = sampleRate / size;
-    PowerSpectrum spectrum(size);
+    FramePower spectrum(size);
     std::vector<float> frame(static_cast<size_t>(spectrum.numBins()));
     SpectrumSum whole(spectrum.numBins()), early(spectrum.numBins()), late(spectrum.numBins());
     const int firstFrame = std::max(0, onsetSample - size / 4);

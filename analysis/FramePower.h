@@ -3,13 +3,13 @@
 #include <complex>
 #include <vector>
 
-/** The power spectrum of short frames of a signal: a Hann window and a radix-2 FFT of a fixed
-    size, reused frame after frame without allocating. Plain C++; one instance per thread. */
-class PowerSpectrum
+/** The power in each frequency bin of short frames of a signal: a Hann window and a radix-2 FFT of
+   a fixed size, reused frame after frame without allocating. Plain C++; one instance per thread. */
+class FramePower
 {
 public:
     /** size: a power of two, at least 16. */
-    explicit PowerSpectrum(int size);
+    explicit FramePower(int size);
 
     int size() const noexcept { return n; }
     int numBins() const noexcept { return n / 2 + 1; }

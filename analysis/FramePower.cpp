@@ -1,8 +1,8 @@
-#include "PowerSpectrum.h"
+#include "FramePower.h"
 
 #include <cmath>
 
-PowerSpectrum::PowerSpectrum(int size)
+FramePower::FramePower(int size)
     : n(size)
     , window(static_cast<size_t>(size))
     , twiddles(static_cast<size_t>(size / 2))
@@ -27,7 +27,7 @@ PowerSpectrum::PowerSpectrum(int size)
     }
 }
 
-void PowerSpectrum::compute(const float* frame, int numAvailable, float* power)
+void FramePower::compute(const float* frame, int numAvailable, float* power)
 {
     for (int i = 0; i < n; ++i)
     {
