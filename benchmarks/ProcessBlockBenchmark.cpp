@@ -5,7 +5,7 @@
 // the time per output frame
 // ("ns/frame"); the hit is played again whenever it ends.
 
-#include "processor/PluginProcessor.h"
+#include "BenchmarkProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,21 +13,11 @@
 
 namespace
 {
+using BenchmarkProcessor::setParameter;
+
 std::vector<float> noiseBurst(int frames, unsigned seed)
 {
-    juce::Random random(static_cast<juce::int64>(seed));
-    std::vector<float> data(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-        data[static_cast<std::size_t>(i)] =
-            (random.nextFloat() * 2.0f - 1.0f) *
-            std::exp(-4.0f * static_cast<float>(i) / static_cast<float>(frames));
-    return data;
-}
-
-void setParameter(AudioPluginAudioProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.parameters.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
+    return BenchmarkProcessor::noiseBurst(frames, seed, 4.0f);
 }
 
 void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, float pitch1,

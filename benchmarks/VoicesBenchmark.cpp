@@ -3,7 +3,7 @@
 // 512-frame blocks. Reports the time per output frame and per voice-frame ("time/voice-frame":
 // the time per frame divided by the hits sounding), to compare eight hits with one.
 
-#include "processor/PluginProcessor.h"
+#include "BenchmarkProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,21 +11,11 @@
 
 namespace
 {
+using BenchmarkProcessor::setParameter;
+
 std::vector<float> noiseBurst(int frames, unsigned seed)
 {
-    juce::Random random(static_cast<juce::int64>(seed));
-    std::vector<float> data(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-        data[static_cast<std::size_t>(i)] =
-            (random.nextFloat() * 2.0f - 1.0f) *
-            std::exp(-2.0f * static_cast<float>(i) / static_cast<float>(frames));
-    return data;
-}
-
-void setParameter(AudioPluginAudioProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.parameters.getParameter(id);
-    p->setValueNotifyingHost(p->convertTo0to1(value));
+    return BenchmarkProcessor::noiseBurst(frames, seed, 2.0f);
 }
 
 void overlappingVoices(benchmark::State& state)

@@ -46,6 +46,17 @@ struct BandLimitedSource
     std::size_t oversampledRightSize = 0;
 };
 
+/** What a band-limited read at this step reads: the oversampled copy at a step of at most 1
+    (when there is one), else the channels themselves (none). */
+inline BandLimitedSource oversampledSource(const LayerVoice::Samples& left,
+                                           const LayerVoice::Samples& right, bool limitBand,
+                                           float step) noexcept
+{
+    if (limitBand && step <= 1.0f && !left.empty())
+        return {left.data(), left.size(), right.data(), right.size()};
+    return {};
+}
+
 /** Both channels at x through a band-limited reader, mirrored when reversed (each channel by
     its own size); a one-channel output reads the left channel only. */
 template <bool stereo, bool reverse>
@@ -221,11 +232,7 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     if constexpr (limitBand)
         bandLimitedReader.setStep(step);
     const BandLimitedReader& reader = bandLimitedReader;
-    // At a step of at most 1, the oversampled data are read (when there are any).
-    const auto source = limitBand && step <= 1.0f && !oversampledLeft.empty()
-                            ? BandLimitedSource{oversampledLeft.data(), oversampledLeft.size(),
-                                                oversampledRight.data(), oversampledRight.size()}
-                            : BandLimitedSource{};
+    const auto source = oversampledSource(oversampledLeft, oversampledRight, limitBand, step);
     auto envelopeNow = envelopeTracker;
     float x = position;
     float* outLeft = out.left;
@@ -286,11 +293,7 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
     if constexpr (limitBand)
         bandLimitedReader.setStep(step);
     const BandLimitedReader& reader = bandLimitedReader;
-    // At a step of at most 1, the oversampled data are read (when there are any).
-    const auto source = limitBand && step <= 1.0f && !oversampledLeft.empty()
-                            ? BandLimitedSource{oversampledLeft.data(), oversampledLeft.size(),
-                                                oversampledRight.data(), oversampledRight.size()}
-                            : BandLimitedSource{};
+    const auto source = oversampledSource(oversampledLeft, oversampledRight, limitBand, step);
     auto envelopeNow = envelopeTracker;
     float x = position;
     RunResult result;

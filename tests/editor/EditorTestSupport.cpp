@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "sample_library/gui/DirectoryFileView.h"
+
 namespace EditorTest
 {
 namespace
@@ -84,4 +86,22 @@ void drag(juce::Component& component, juce::Point<float> distance)
     }
     component.mouseUp(mouseEvent(component, start + distance, {}, 1, start));
 }
+void settleBrowsers(juce::Component& window)
+{
+    const auto scanning = [&window]
+    {
+        for (auto* view : childrenOfType<DirectoryFileView>(window))
+            if (view->folderList.isScanning() || view->fileList.isScanning())
+                return true;
+        return false;
+    };
+    for (int round = 0; round < 5; ++round)
+    {
+        pumpUntil([&] { return !scanning(); });
+        pump(40);
+        if (!scanning())
+            break;
+    }
+}
+
 } // namespace EditorTest

@@ -119,6 +119,10 @@ void doubleClick(juce::Component& component);
 /** A drag from the middle of a component by the given distance (up is negative y), through
     its own mouse handling: press, move in steps, release. */
 void drag(juce::Component& component, juce::Point<float> distance);
+/** Lets every browser's scan in the window end, and the restores and lock rules that follow
+    them run. */
+void settleBrowsers(juce::Component& window);
+
 /** The processor's window, owned by the caller (a failure is reported when there is none). */
 inline std::unique_ptr<AudioPluginAudioProcessorEditor>
 openEditor(AudioPluginAudioProcessor& processor)

@@ -113,23 +113,7 @@ struct History : testing::Test
         settle();
     }
 
-    void settle()
-    {
-        const auto scanning = [this]
-        {
-            for (auto* view : childrenOfType<DirectoryFileView>(*editor))
-                if (view->folderList.isScanning() || view->fileList.isScanning())
-                    return true;
-            return false;
-        };
-        for (int round = 0; round < 5; ++round)
-        {
-            pumpUntil([&] { return !scanning(); });
-            pump(40);
-            if (!scanning())
-                break;
-        }
-    }
+    void settle() { settleBrowsers(*editor); }
 
     Sound sound() const
     {

@@ -66,23 +66,7 @@ struct Window : testing::Test
     }
 
     /** Lets every scan end and the restores and lock rules that follow them run. */
-    void settle()
-    {
-        const auto scanning = [this]
-        {
-            for (auto* view : childrenOfType<DirectoryFileView>(*editor))
-                if (view->folderList.isScanning() || view->fileList.isScanning())
-                    return true;
-            return false;
-        };
-        for (int round = 0; round < 5; ++round)
-        {
-            pumpUntil([&] { return !scanning(); });
-            pump(40);
-            if (!scanning())
-                break;
-        }
-    }
+    void settle() { settleBrowsers(*editor); }
 
     DirectoryFileView& browser(int layer)
     {
