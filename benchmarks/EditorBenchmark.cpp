@@ -166,6 +166,10 @@ void paintWholeWindowAt(benchmark::State& state)
     // As a window on Linux redraws: into the ARGB buffer it keeps from one redraw to the next,
     // cleared first.
     juce::Image frame(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g(frame); // the first frame, which decodes the pictures, is not timed
+        editor->paintEntireComponent(g, true);
+    }
     for (auto _ : state)
     {
         frame.clear(frame.getBounds());
