@@ -25,6 +25,7 @@
 #include "../sample_library/gui/FolderLock.h"
 #include "../sample_library/gui/Folders.h"
 #include "../sample_library/gui/LayerSampleName.h"
+#include "../sample_library/gui/LibraryView.h"
 #include "../sample_library/gui/LockButton.h"
 #include "../sample_library/gui/SampleSpin.h"
 #include "../sample_library/gui/SpinButton.h"
@@ -104,6 +105,15 @@ private:
         set), or says in the browser why it could not. */
     void chooseSelectedFile(int layer, bool audition);
 
+    /** Loads a file into a layer as a click in its browser does (one step of the history),
+        from the library view or a spin's draw from a subfolder; the browser then shows it
+        when browserFollows is set. Returns an empty string, or why it could not. */
+    juce::String loadIntoLayer(int layer, const juce::File& file, bool audition,
+                               bool browserFollows);
+    /** The library view and the browsers' subfolders switches. */
+    void connectLibraryView();
+    void showSpinSubfolders();
+
     ExportContext makeExportContext();
     /** Tells the user why an export failed, or what it changed (a lowered level). */
     void showExportMessage(const juce::String& message, bool failure);
@@ -139,6 +149,7 @@ private:
     SpinAmountsPanel spinAmountsPanel;
     QualitySwitch qualitySwitch;
     SizeMenu sizeMenu;
+    LibraryView libraryView; // over the whole window while open
     juce::TooltipWindow tooltipWindow{this, 700};
     FocusRing focusRing{*this};
 

@@ -60,6 +60,27 @@ std::vector<IndexStore::IndexedFile> LibraryIndex::search(const juce::String& te
     return useNames ? names->search(text, limit, present) : store.search(text, limit, present);
 }
 
+std::vector<IndexStore::IndexedFile> LibraryIndex::filesBelow(const juce::File& folder,
+                                                              int limit) const
+{
+    std::shared_ptr<const SearchCache> names;
+    {
+        const std::lock_guard<std::mutex> lock(cacheLock);
+        names = cache;
+    }
+    if (names != nullptr && !(names->size() == 0 && scanning.load()))
+        return names->filesBelow(folder, limit);
+
+    std::vector<IndexStore::IndexedFile> found;
+    store.forEachFile(
+        [&](const IndexStore::IndexedFile& file)
+        {
+            if (static_cast<int>(found.size()) < limit && file.file.isAChildOf(folder))
+                found.push_back(file);
+        });
+    return found;
+}
+
 bool LibraryIndex::isSearchReady() const
 {
     const std::lock_guard<std::mutex> lock(cacheLock);

@@ -45,6 +45,11 @@ public:
     /** Searches the libraries that are present now (see IndexStore::search). */
     std::vector<IndexStore::IndexedFile> search(const juce::String& text, int limit) const;
 
+    /** The indexed files in a folder and all its subfolders, at any depth (the spin's draw
+        over subfolders, the library view's folders), at most `limit`, by path; answered from
+        memory once the names are there, without touching the disk. */
+    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit) const;
+
     IndexStore& getStore() noexcept { return store; }
 
     /** True once the names are in memory (SearchCache), after the thread's first look at the

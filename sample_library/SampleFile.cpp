@@ -47,14 +47,13 @@ SampleFile::SampleFile()
     formats.registerBasicFormats();
 }
 
-std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
-                                                     juce::String& error) const
+std::unique_ptr<juce::AudioFormatReader>
+SampleFile::openReader(const juce::File& file, SampleFormats::Kind& kind, juce::String& error) const
 {
-    const auto name = MessageText::quoted(file);
     const auto fail = [&](const juce::String& why)
     {
-        error = name + " " + why;
-        return std::nullopt;
+        error = why;
+        return nullptr;
     };
 
     auto opened = RegularFile::open(file);
@@ -62,7 +61,7 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
         return fail(opened.error);
 
     // The bytes decide, not the name: libraries hold AIFF files named ".wav".
-    const auto kind = SampleFormats::detect(*opened.stream);
+    kind = SampleFormats::detect(*opened.stream);
     juce::AudioFormat* format = nullptr;
     for (auto* candidate : formats)
         if (format == nullptr && formatKind(*candidate) == kind)
@@ -100,6 +99,41 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
         format->createReaderFor(opened.stream.release(), true));
     if (reader == nullptr)
         return fail("is not a readable " + format->getFormatName());
+    return reader;
+}
+
+std::optional<SampleFile::Facts> SampleFile::readFacts(const juce::File& file,
+                                                       juce::String& error) const
+{
+    Facts facts;
+    juce::String why;
+    const auto reader = openReader(file, facts.kind, why);
+    if (reader == nullptr)
+    {
+        error = MessageText::quoted(file) + " " + why;
+        return std::nullopt;
+    }
+    facts.frames = reader->lengthInSamples;
+    facts.sampleRate = std::isfinite(reader->sampleRate) ? reader->sampleRate : 0.0;
+    facts.channels = static_cast<int>(reader->numChannels);
+    return facts;
+}
+
+std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
+                                                     juce::String& error) const
+{
+    const auto name = MessageText::quoted(file);
+    const auto fail = [&](const juce::String& why)
+    {
+        error = name + " " + why;
+        return std::nullopt;
+    };
+
+    auto kind = SampleFormats::Kind::unknown;
+    juce::String why;
+    const auto reader = openReader(file, kind, why);
+    if (reader == nullptr)
+        return fail(why);
 
     const auto frames = reader->lengthInSamples;
     const auto channels = static_cast<int>(reader->numChannels);
