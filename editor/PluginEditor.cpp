@@ -10,6 +10,7 @@
 #include "../resources/EmbeddedArt.h"
 #include "../sample_library/LibraryFolders.h"
 #include "../sample_library/SampleIndex.h"
+#include "../sample_library/gui/LibraryView.h"
 
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudioProcessor& p)
     : AudioProcessorEditor(&p)
@@ -47,9 +48,9 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                 p.levelRight, p.outputClipped)
     , spinAmountsPanel(p)
     , qualitySwitch(p.parameters)
-    , libraryView(SampleIndex::shared(p.sampleLayers.getSampleRoot()),
-                  [root = p.sampleLayers.getSampleRoot()]
-                  { return LibraryFolders::allLibraries(root); })
+    , libraryView(std::make_unique<LibraryView>(
+          SampleIndex::shared(p.sampleLayers.getSampleRoot()),
+          [root = p.sampleLayers.getSampleRoot()] { return LibraryFolders::allLibraries(root); }))
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
                               directoryFileViews[1].folderList},
                    FolderLock{lockButtons[1].button, directoryFileViews[1].folderList,
@@ -284,7 +285,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(spinAmountsPanel);
     addAndMakeVisible(qualitySwitch);
     addAndMakeVisible(sizeMenu);
-    addChildComponent(libraryView);
+    addChildComponent(*libraryView);
 }
 
 void AudioPluginAudioProcessorEditor::connectCallbacks()
@@ -443,15 +444,15 @@ void AudioPluginAudioProcessorEditor::connectLibraryView()
     {
         auto& browser = directoryFileViews[static_cast<std::size_t>(i)];
         browser.onOpenLibraryView = [this, i, &browser]
-        { libraryView.open(i, browser.libraryViewFolder()); };
+        { libraryView->open(i, browser.libraryViewFolder()); };
         browser.loadFile = [this, i](const juce::File& file, bool audition)
         { loadIntoLayer(i, file, audition, false); };
         browser.onSubfoldersChanged = [this, i](bool on)
         { processorRef.spinSubfolders[static_cast<std::size_t>(i)].store(on); };
     }
-    libraryView.onChoose = [this](const juce::File& file, bool audition)
-    { return loadIntoLayer(libraryView.getLayer(), file, audition, true); };
-    libraryView.heldFile = [this](int layer) { return processorRef.getLoadedFile(layer); };
+    libraryView->onChoose = [this](const juce::File& file, bool audition)
+    { return loadIntoLayer(libraryView->getLayer(), file, audition, true); };
+    libraryView->heldFile = [this](int layer) { return processorRef.getLoadedFile(layer); };
 
     // A restored project brings its switches, on whichever thread the host restored it.
     processorRef.onSpinSubfoldersRestored = [safe = juce::Component::SafePointer(this)]
@@ -571,7 +572,7 @@ void AudioPluginAudioProcessorEditor::resized()
     place(spinAmountsPanel, EditorLayout::spinAmounts);
     place(qualitySwitch, EditorLayout::qualitySwitch);
     place(sizeMenu, EditorLayout::sizeMenu);
-    place(libraryView, EditorLayout::libraryView);
+    place(*libraryView, EditorLayout::libraryView);
     focusRing.update();
 
     // The size is the project's from now on; one the user settled on is also the default for

@@ -25,7 +25,6 @@
 #include "../sample_library/gui/FolderLock.h"
 #include "../sample_library/gui/Folders.h"
 #include "../sample_library/gui/LayerSampleName.h"
-#include "../sample_library/gui/LibraryView.h"
 #include "../sample_library/gui/LockButton.h"
 #include "../sample_library/gui/SampleSpin.h"
 #include "../sample_library/gui/SpinButton.h"
@@ -35,6 +34,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
+
+class LibraryView;
 
 /** The plug-in window: one background picture with every panel placed on it at the places of
     EditorLayout, in units of a 1000 x 820 window. The window can be sized from 75 to 200 % with
@@ -149,7 +151,7 @@ private:
     SpinAmountsPanel spinAmountsPanel;
     QualitySwitch qualitySwitch;
     SizeMenu sizeMenu;
-    LibraryView libraryView; // over the whole window while open
+    std::unique_ptr<LibraryView> libraryView; // over the whole window while open
     juce::TooltipWindow tooltipWindow{this, 700};
     FocusRing focusRing{*this};
 

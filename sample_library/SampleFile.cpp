@@ -11,6 +11,11 @@
 
 namespace
 {
+/** The highest sample rate read: 384 kHz, the highest in use. A header claiming more (FLAC's
+    allows 1 MHz) would have a few damaged bytes fill hundreds of megabytes with a minute of
+    "audio" and keep the loading thread busy for seconds. */
+constexpr double maxSampleRate = 384000.0;
+
 /** The number of samples that are NaN or infinite. */
 int countNonFinite(const juce::AudioBuffer<float>& audio)
 {
@@ -140,6 +145,10 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
     const double rate = reader->sampleRate;
     if (frames <= 0 || channels <= 0 || !(rate > 0.0) || !std::isfinite(rate))
         return fail("holds no audio");
+    if (rate > maxSampleRate)
+        return fail("claims a sample rate of " + juce::String(juce::roundToInt(rate / 1000.0)) +
+                    " kHz; Pellinax reads up to " + juce::String(maxSampleRate / 1000.0, 0) +
+                    " kHz");
     if (frames > std::numeric_limits<int>::max() || static_cast<double>(frames) > maxSeconds * rate)
         return fail("is longer than " + juce::String(maxSeconds, 0) +
                     " seconds, too long for a one-shot");

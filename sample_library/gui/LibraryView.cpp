@@ -120,6 +120,7 @@ LibraryView::LibraryView(std::shared_ptr<LibraryIndex> libraryIndex,
     addAndMakeVisible(upButton);
 
     listBox.setModel(this);
+    listBox.onKey = [this](const juce::KeyPress& key) { return listKey(key); };
     listBox.setRowHeight(rowHeight);
     listBox.setTitle("Library samples");
     listBox.setColour(juce::ListBox::backgroundColourId, rowColour);
@@ -161,7 +162,6 @@ void LibraryView::open(int forLayer, const juce::File& startFolder)
     status = {};
     showFolder(startFolder);
     setVisible(true);
-    toFront(false);
     searchField.grabKeyboardFocus();
 }
 
@@ -343,7 +343,7 @@ void LibraryView::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
     if (!isVisible())
         return;
-    if (source == facts.get())
+    if (source == &facts.get())
     {
         listBox.repaint(); // lengths and formats came in
         return;
@@ -549,21 +549,21 @@ void LibraryView::deleteKeyPressed(int)
     goUp(); // Backspace in the list
 }
 
-bool LibraryView::keyPressed(const juce::KeyPress& key)
+bool LibraryView::RowList::keyPressed(const juce::KeyPress& key)
 {
-    if (key.isKeyCode(juce::KeyPress::escapeKey))
-    {
-        close();
+    if (onKey && onKey(key))
         return true;
-    }
-    const bool inList = listBox.hasKeyboardFocus(true);
-    if (inList &&
-        (key.isKeyCode(juce::KeyPress::leftKey) || key.isKeyCode(juce::KeyPress::backspaceKey)))
+    return juce::ListBox::keyPressed(key);
+}
+
+bool LibraryView::listKey(const juce::KeyPress& key)
+{
+    if (key.isKeyCode(juce::KeyPress::leftKey))
     {
         goUp();
         return true;
     }
-    if (inList && key.isKeyCode(juce::KeyPress::rightKey))
+    if (key.isKeyCode(juce::KeyPress::rightKey))
     {
         const int row = listBox.getSelectedRow();
         if (row >= 0 && row < getNumRows() && rows[static_cast<std::size_t>(row)].isFolder)
@@ -572,12 +572,21 @@ bool LibraryView::keyPressed(const juce::KeyPress& key)
     }
     // Typing in the list searches.
     const auto typed = key.getTextCharacter();
-    if (inList && typed > ' ' && !key.getModifiers().isCommandDown() &&
-        !key.getModifiers().isAltDown())
+    if (typed > ' ' && !key.getModifiers().isCommandDown() && !key.getModifiers().isAltDown())
     {
         searchField.grabKeyboardFocus();
         searchField.moveCaretToEnd();
         searchField.insertTextAtCaret(juce::String::charToString(typed));
+        return true;
+    }
+    return false;
+}
+
+bool LibraryView::keyPressed(const juce::KeyPress& key)
+{
+    if (key.isKeyCode(juce::KeyPress::escapeKey))
+    {
+        close();
         return true;
     }
     return false;

@@ -94,7 +94,13 @@ public:
     SearchField searchField;
     juce::TextButton upButton;
     juce::TextButton closeButton{"Close"};
-    juce::ListBox listBox;
+    /** The list; Left, Right and typed letters are the view's (see listKey). */
+    struct RowList : juce::ListBox
+    {
+        std::function<bool(const juce::KeyPress&)> onKey;
+        bool keyPressed(const juce::KeyPress& key) override;
+    };
+    RowList listBox;
 
     /** The panel inside the view, in the view's units (the view covers the window). */
     static juce::Rectangle<int> panelIn(juce::Rectangle<int> area);
@@ -115,6 +121,7 @@ private:
 
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void deleteKeyPressed(int lastRowSelected) override;
+    bool listKey(const juce::KeyPress& key);
 
     void relist();
     void listTop();

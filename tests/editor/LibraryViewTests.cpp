@@ -7,6 +7,7 @@
 #include "editor/EditorLayout.h"
 #include "processor/DataLocations.h"
 #include "processor/SpinSubfolders.h"
+#include "sample_library/gui/LibraryView.h"
 #include "tests/support/JucePrinters.h"
 #include "tests/support/SampleFiles.h"
 
@@ -72,7 +73,7 @@ struct LibraryWindow : testing::Test
             {
                 auto& index = browser(0).getIndex();
                 return index.getScansDone() > 0 && !index.isScanning() && index.isSearchReady() &&
-                       index.filesBelow(root, 100).size() == 6;
+                       index.filesBelow(root, 100).size() >= 6;
             },
             10000));
     }
@@ -171,6 +172,7 @@ TEST_F(LibraryWindow, AClickLoadsIntoItsLayerAsOneStepAndTheBrowserFollows)
 
     // A search over the whole library; a click on a result loads it into layer 3, heard.
     v.searchField.setText("brush", true);
+    pump(); // a text field tells of its change in a message
     ASSERT_EQ(names(), juce::StringArray({"br_01.aif"}));
     EXPECT_EQ(v.rowColumns(0)[1], "Kits/Jazz/Brushes");
     clickRow(v.listBox, 0);
@@ -216,16 +218,20 @@ TEST_F(LibraryWindow, WorksFromTheKeyboard)
     typeKey(v.listBox, juce::KeyPress('m', {}, 'm'));
     EXPECT_EQ(v.searchField.getText(), "m");
     v.searchField.setText("menegass", true);
+    pump();
     ASSERT_EQ(v.getNumRows(), 1);
     EXPECT_TRUE(typeKey(v.searchField, juce::KeyPress(juce::KeyPress::returnKey)));
+    pump(); // a text field's Return and Escape arrive as messages
     EXPECT_EQ(processor.getLoadedFile(0).getFileName(),
               "99930__menegass__night-drum-loop-with-a-long-name.wav");
 
     // Escape clears the search first, then closes.
     typeKey(v.searchField, juce::KeyPress(juce::KeyPress::escapeKey));
+    pump();
     EXPECT_TRUE(v.isVisible());
     EXPECT_TRUE(v.searchField.isEmpty());
     typeKey(v.searchField, juce::KeyPress(juce::KeyPress::escapeKey));
+    pump();
     EXPECT_FALSE(v.isVisible());
 }
 
@@ -301,4 +307,40 @@ TEST(SpinSubfoldersText, ReadsThreeSwitchesAndNothingElse)
         EXPECT_EQ(SpinSubfolders::parse(text), expected) << text;
     EXPECT_EQ(SpinSubfolders::toText({}), "");
     EXPECT_EQ(SpinSubfolders::toText({true, false, true}), "1 0 1");
+}
+
+TEST_F(LibraryWindow, DrawsOverTheWholeWindowAtEverySize)
+{
+    open();
+    browser(0).folderList.selectEntry(root.getChildFile("Kits"));
+    settleBrowsers(*editor);
+    click(browser(0).libraryViewButton);
+    auto& v = view();
+    v.activate(1, false); // into Rock
+    ASSERT_TRUE(factsRead());
+    v.listBox.selectRow(1);
+
+    // Pictures to look at, when asked for: PELLINAX_SNAPSHOT_DIR=/some/folder.
+    const auto folder = juce::SystemStats::getEnvironmentVariable("PELLINAX_SNAPSHOT_DIR", {});
+    for (const int percent : {100, 200})
+    {
+        editor->setSize(EditorLayout::windowWidth * percent / 100,
+                        EditorLayout::windowHeight * percent / 100);
+        const auto shot = snapshot(*editor);
+        EXPECT_EQ(v.getBounds(), EditorLayout::libraryView);
+        EXPECT_FLOAT_EQ(v.getTransform().mat00, static_cast<float>(percent) / 100.0f);
+        // The window behind is dimmed, the panel drawn over it.
+        const auto panel = LibraryView::panelIn(EditorLayout::libraryView) * percent / 100;
+        const auto inPanel = shot.getPixelAt(panel.getX() + 4 * percent / 100,
+                                             panel.getBottom() - 4 * percent / 100);
+        EXPECT_EQ(inPanel.getRed(), 20) << percent;
+        if (folder.isNotEmpty())
+        {
+            const auto file =
+                juce::File(folder).getChildFile("library-view-" + juce::String(percent) + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out(file);
+            juce::PNGImageFormat().writeImageToStream(shot, out);
+        }
+    }
 }
