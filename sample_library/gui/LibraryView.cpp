@@ -293,10 +293,12 @@ void LibraryView::listFolder(const juce::File& shown)
     std::sort(listed.begin(), listed.end(), naturally);
     std::sort(files.begin(), files.end(), naturally);
 
-    status = juce::String(static_cast<int>(listed.size())) +
-             (listed.size() == 1 ? " folder, " : " folders, ") +
-             samplesText(static_cast<int>(files.size())) + " here, " +
-             samplesText(static_cast<int>(seen.size())) + " in all";
+    // "3 samples", or "2 folders, 1 sample here, 5 in all".
+    status = samplesText(static_cast<int>(files.size()));
+    if (!listed.empty())
+        status = juce::String(static_cast<int>(listed.size())) +
+                 (listed.size() == 1 ? " folder, " : " folders, ") + status + " here, " +
+                 juce::String(static_cast<int>(seen.size())) + " in all";
     if (found.empty() && !shown.isDirectory())
         status = shown.getFullPathName() + " is not there now";
     listed.insert(listed.end(), files.begin(), files.end());

@@ -165,31 +165,31 @@ TEST_F(LibraryWindow, OpensOverTheWindowFromABrowserAndListsFoldersWithTheirSamp
 TEST_F(LibraryWindow, AClickLoadsIntoItsLayerAsOneStepAndTheBrowserFollows)
 {
     open();
-    click(browser(2).libraryViewButton);
+    click(browser(0).libraryViewButton);
     auto& v = view();
     ASSERT_TRUE(v.isVisible());
     const int stepsBefore = processor.history.getNumUndoSteps();
 
-    // A search over the whole library; a click on a result loads it into layer 3, heard.
+    // A search over the whole library; a click on a result loads it into layer 1, heard.
     v.searchField.setText("brush", true);
     pump(); // a text field tells of its change in a message
     ASSERT_EQ(names(), juce::StringArray({"br_01.aif"}));
     EXPECT_EQ(v.rowColumns(0)[1], "Kits/Jazz/Brushes");
     clickRow(v.listBox, 0);
     const auto brush = root.getChildFile("Kits/Jazz/Brushes/br_01.aif");
-    EXPECT_EQ(processor.getLoadedFile(2), brush);
-    EXPECT_EQ(processor.getSelectedFileName(2), "br_01.aif");
-    EXPECT_EQ(processor.getLoadedFile(0), juce::File()) << "only the layer it was opened from";
+    EXPECT_EQ(processor.getLoadedFile(0), brush);
+    EXPECT_EQ(processor.getSelectedFileName(0), "br_01.aif");
+    EXPECT_EQ(processor.getLoadedFile(1), juce::File()) << "only the layer it was opened from";
     EXPECT_TRUE(v.getStatus().contains("br_01.aif")) << v.getStatus();
 
-    // The browser of layer 3 goes to the file and selects it, without loading it again.
+    // The browser of layer 1 goes to the file and selects it, without loading it again.
     settleBrowsers(*editor);
-    EXPECT_TRUE(pumpUntil([&] { return browser(2).fileList.getSelectedFile() == brush; }));
-    EXPECT_EQ(browser(2).fileList.getFolder(), brush.getParentDirectory());
+    EXPECT_TRUE(pumpUntil([&] { return browser(0).fileList.getSelectedFile() == brush; }));
+    EXPECT_EQ(browser(0).fileList.getFolder(), brush.getParentDirectory());
     EXPECT_EQ(processor.history.getNumUndoSteps(), stepsBefore + 1) << "one step of the history";
 
     processor.history.undo();
-    EXPECT_EQ(processor.getLoadedFile(2), juce::File());
+    EXPECT_EQ(processor.getLoadedFile(0), juce::File());
 }
 
 TEST_F(LibraryWindow, WorksFromTheKeyboard)
@@ -197,7 +197,11 @@ TEST_F(LibraryWindow, WorksFromTheKeyboard)
     open();
     click(browser(0).libraryViewButton);
     auto& v = view();
-    ASSERT_EQ(v.getFolder(), juce::File()) << "the browser showed no library folder";
+    ASSERT_EQ(v.getFolder(), root.getChildFile("Kits")) << "where the browser is";
+    // Left goes up, to the libraries at the top.
+    EXPECT_TRUE(typeKey(v.listBox, juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_TRUE(typeKey(v.listBox, juce::KeyPress(juce::KeyPress::leftKey)));
+    ASSERT_EQ(v.getFolder(), juce::File());
 
     // Down from the search field into the list; Right opens a folder, Left goes back up.
     ASSERT_TRUE(typeKey(v.searchField, juce::KeyPress(juce::KeyPress::downKey)));
