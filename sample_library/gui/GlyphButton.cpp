@@ -3,7 +3,7 @@
 namespace
 {
 const juce::Colour accent{2, 92, 195};
-const juce::Colour outline{0xff2a2d33};
+const juce::Colour outline{0xff6d7480};
 } // namespace
 
 GlyphButton::GlyphButton(const juce::String& name, Glyph shown)
@@ -16,10 +16,12 @@ void GlyphButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
     auto area = getLocalBounds().toFloat();
     const bool on = getToggleState();
-    g.setColour(on ? accent.withAlpha(0.45f) : juce::Colours::black);
-    g.fillRect(area);
-    g.setColour(highlighted || down ? accent : outline);
-    g.drawRect(area, 1.0f);
+    // Rounded as the browser's "+" is, lit while on.
+    const auto frame = area.reduced(0.5f);
+    g.setColour(on ? accent.withAlpha(0.55f) : juce::Colours::black);
+    g.fillRoundedRectangle(frame, 4.0f);
+    g.setColour(highlighted || down || on ? accent.brighter(0.4f) : outline);
+    g.drawRoundedRectangle(frame, 4.0f, 1.0f);
 
     auto colour = juce::Colour(on ? 0xffffffff : 0xffb9c7dc);
     if (!isEnabled())

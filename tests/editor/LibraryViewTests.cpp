@@ -345,6 +345,14 @@ TEST_F(LibraryWindow, DrawsOverTheWholeWindowAtEverySize)
             file.deleteFile();
             juce::FileOutputStream out(file);
             juce::PNGImageFormat().writeImageToStream(shot, out);
+            // And the window without it: the browsers' buttons that open it.
+            v.setVisible(false);
+            const auto closed =
+                juce::File(folder).getChildFile("window-" + juce::String(percent) + ".png");
+            closed.deleteFile();
+            juce::FileOutputStream closedOut(closed);
+            juce::PNGImageFormat().writeImageToStream(snapshot(*editor), closedOut);
+            v.setVisible(true);
         }
     }
 }
