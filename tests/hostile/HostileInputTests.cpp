@@ -245,10 +245,12 @@ const std::vector<Case>& sampleCases()
              frame.insert(frame.end(), {0, 0, 0});
              for (const char c : std::string("Tone heard"))
                  frame.push_back(static_cast<std::uint8_t>(c));
-             Bytes bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(frame.size())};
-             bytes.insert(bytes.end(), frame.begin(), frame.end());
-             const auto flac = writtenSample("t.flac", {tone(600)}, 44100.0, 16);
-             bytes.insert(bytes.end(), flac.begin(), flac.end());
+             Bytes bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0};
+             bytes.push_back(static_cast<std::uint8_t>(frame.size()));
+             for (const auto byte : frame)
+                 bytes.push_back(byte);
+             for (const auto byte : writtenSample("t.flac", {tone(600)}, 44100.0, 16))
+                 bytes.push_back(byte);
              return bytes;
          },
          nullptr},
