@@ -12,6 +12,10 @@
 // three words, at most the browser's 500 results), over all N files, from the names the
 // index keeps in memory; memory_bytes_per_file is what those names hold.
 //
+// filesBelow: the files under a folder as the spin's draw over subfolders and the wider
+// library view ask the warm index for them, from its memory: a vendor's folder (N / 10 files
+// at any depth below it; argument 0) and the whole library (all N files; argument 1).
+//
 // restoreProject: a state naming three samples deep in a library folder restored by a fresh
 // processor: the places found and the three files (1 s, 48 kHz, stereo) loaded.
 
@@ -135,6 +139,26 @@ void searchKeystroke(benchmark::State& state)
         static_cast<double>(index.searchMemoryBytes()) / library.files;
 }
 
+void filesBelow(benchmark::State& state)
+{
+    auto& library = Library::get();
+    ScopedFolder cache;
+    LibraryIndex::Config config;
+    config.database = cache / "index.sqlite";
+    config.libraries = [&] { return juce::Array<juce::File>{library.folder.get()}; };
+    config.isSample = isSample;
+    LibraryIndex index(config);
+    while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning())
+        juce::Thread::sleep(20);
+
+    const auto folder =
+        state.range(0) == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = index.filesBelow(folder, library.files).size();
+    state.counters["files"] = static_cast<double>(found);
+}
+
 void restoreProject(benchmark::State& state)
 {
     ScopedFolder home;
@@ -183,4 +207,5 @@ void restoreProject(benchmark::State& state)
 BENCHMARK(firstIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(rescanUnchanged)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(filesBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(restoreProject)->Unit(benchmark::kMillisecond);

@@ -69,6 +69,11 @@ void AudioPluginAudioProcessorEditor::nameControls()
              "Add or remove a library folder");
         name(directoryFileViews[i].searchField, prefix + "Search",
              "Search the whole library by name");
+        name(directoryFileViews[i].subfoldersButton, prefix + "Spin subfolders",
+             "Spin from subfolders too: a spin draws from the shown folder and every folder "
+             "below it");
+        name(directoryFileViews[i].libraryViewButton, prefix + "Library view",
+             "Open the library view: full names, folders, lengths and formats");
     }
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
     {

@@ -51,6 +51,8 @@ inline const Box spinAmounts{900, 392, 94, 244};
 inline const Box qualitySwitch{771, 736, 36, 18};
 /** The window's size menu, in the margin under "HIT". */
 inline const Box sizeMenu{8, 788, 50, 20};
+/** The wider library view, over the whole window while it is open. */
+inline const Box libraryView{0, 0, windowWidth, windowHeight};
 
 /** Inside each layer's browser (`DirectoryFileView`), in browser pixels: the library
     button (add or remove library folders) and the search field on top, the folder and
@@ -58,8 +60,11 @@ inline const Box sizeMenu{8, 788, 50, 20};
 namespace BrowserPanel
 {
 inline const Box libraryButton{0, 0, 20, 18};
-inline const Box searchField{21, 0, 217, 18};
+inline const Box searchField{21, 0, 175, 18};
 inline const Box lists{0, 19, 238, 131};
+/** The spin's "subfolders" switch and the button that opens the wider library view. */
+inline const Box subfoldersButton{197, 0, 20, 18};
+inline const Box libraryViewButton{218, 0, 20, 18};
 } // namespace BrowserPanel
 
 /** The button row of a layer panel (`Screen`), in panel pixels. */

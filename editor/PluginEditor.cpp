@@ -8,6 +8,9 @@
 #include "../processor/WindowSize.h"
 
 #include "../resources/EmbeddedArt.h"
+#include "../sample_library/LibraryFolders.h"
+#include "../sample_library/SampleIndex.h"
+#include "../sample_library/gui/LibraryView.h"
 
 AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudioProcessor& p)
     : AudioProcessorEditor(&p)
@@ -45,6 +48,9 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor(AudioPluginAudi
                 p.levelRight, p.outputClipped)
     , spinAmountsPanel(p)
     , qualitySwitch(p.parameters)
+    , libraryView(std::make_unique<LibraryView>(
+          SampleIndex::shared(p.sampleLayers.getSampleRoot()),
+          [root = p.sampleLayers.getSampleRoot()] { return LibraryFolders::allLibraries(root); }))
     , folderLocks{{FolderLock{lockButtons[0].button, directoryFileViews[0].folderList,
                               directoryFileViews[1].folderList},
                    FolderLock{lockButtons[1].button, directoryFileViews[1].folderList,
@@ -155,6 +161,7 @@ void AudioPluginAudioProcessorEditor::mouseDown(const juce::MouseEvent& event)
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
     processorRef.onWindowSizeRestored = nullptr;
+    processorRef.onSpinSubfoldersRestored = nullptr;
     cancelPendingUpdate();
     // A size the user chose a moment ago is kept although the window closes first.
     if (isTimerRunning())
@@ -278,6 +285,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(spinAmountsPanel);
     addAndMakeVisible(qualitySwitch);
     addAndMakeVisible(sizeMenu);
+    addChildComponent(*libraryView);
 }
 
 void AudioPluginAudioProcessorEditor::connectCallbacks()
@@ -313,6 +321,7 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
     modeButton.onClick = [this] { modeChanged(); };
 
     connectSampleBrowsers();
+    connectLibraryView();
     connectHistory();
 }
 
@@ -429,6 +438,71 @@ void AudioPluginAudioProcessorEditor::connectSampleBrowsers()
             processorRef.getSelectedFileName(i));
 }
 
+void AudioPluginAudioProcessorEditor::connectLibraryView()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        auto& browser = directoryFileViews[static_cast<std::size_t>(i)];
+        browser.onOpenLibraryView = [this, i, &browser]
+        { libraryView->open(i, browser.libraryViewFolder()); };
+        browser.loadFile = [this, i](const juce::File& file, bool audition)
+        { loadIntoLayer(i, file, audition, false); };
+        browser.onSubfoldersChanged = [this, i](bool on)
+        { processorRef.spinSubfolders[static_cast<std::size_t>(i)].store(on); };
+    }
+    libraryView->onChoose = [this](const juce::File& file, bool audition)
+    { return loadIntoLayer(libraryView->getLayer(), file, audition, true); };
+    libraryView->heldFile = [this](int layer) { return processorRef.getLoadedFile(layer); };
+
+    // A restored project brings its switches, on whichever thread the host restored it.
+    processorRef.onSpinSubfoldersRestored = [safe = juce::Component::SafePointer(this)]
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            if (safe != nullptr)
+                safe->showSpinSubfolders();
+            return;
+        }
+        juce::MessageManager::callAsync(
+            [safe]
+            {
+                if (safe != nullptr)
+                    safe->showSpinSubfolders();
+            });
+    };
+    showSpinSubfolders();
+}
+
+void AudioPluginAudioProcessorEditor::showSpinSubfolders()
+{
+    for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
+        directoryFileViews[i].setIncludesSubfolders(processorRef.spinSubfolders[i].load());
+}
+
+juce::String AudioPluginAudioProcessorEditor::loadIntoLayer(int layer, const juce::File& file,
+                                                            bool audition, bool browserFollows)
+{
+    auto& browser = directoryFileViews[static_cast<std::size_t>(layer)];
+    const auto error = processorRef.chooseSample(layer, file, audition);
+    const auto shortError = error.replace("\"" + file.getFullPathName() + "\"", file.getFileName());
+    if (error.isNotEmpty())
+    {
+        if (audition)
+            processorRef.engine.layers[static_cast<std::size_t>(layer)].requestRestart();
+        browser.showNotice(shortError);
+    }
+    else
+    {
+        browser.clearNotice();
+        browser.setPendingFileName(processorRef.getSelectedFileName(layer));
+        // The browser goes to the file's folder and selects it, loading nothing more.
+        if (browserFollows)
+            browser.restore(file.getFileName());
+    }
+    sampleNames[static_cast<std::size_t>(layer)].update();
+    return shortError;
+}
+
 void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool audition)
 {
     auto& browser = directoryFileViews[static_cast<std::size_t>(layer)];
@@ -487,9 +561,10 @@ void AudioPluginAudioProcessorEditor::resized()
     for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
     {
         place(directoryFileViews[i], EditorLayout::directoryFileViews[i]);
-        directoryFileViews[i].setLayout({EditorLayout::BrowserPanel::libraryButton,
-                                         EditorLayout::BrowserPanel::searchField,
-                                         EditorLayout::BrowserPanel::lists});
+        directoryFileViews[i].setLayout(
+            {EditorLayout::BrowserPanel::libraryButton, EditorLayout::BrowserPanel::searchField,
+             EditorLayout::BrowserPanel::lists, EditorLayout::BrowserPanel::subfoldersButton,
+             EditorLayout::BrowserPanel::libraryViewButton});
     }
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
         place(sampleNames[i], EditorLayout::sampleNames[i]);
@@ -511,6 +586,7 @@ void AudioPluginAudioProcessorEditor::resized()
     place(spinAmountsPanel, EditorLayout::spinAmounts);
     place(qualitySwitch, EditorLayout::qualitySwitch);
     place(sizeMenu, EditorLayout::sizeMenu);
+    place(*libraryView, EditorLayout::libraryView);
     focusRing.update();
 
     // The size is the project's from now on; one the user settled on is also the default for

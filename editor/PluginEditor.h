@@ -34,6 +34,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
+
+class LibraryView;
 
 /** The plug-in window: one background picture with every panel placed on it at the places of
     EditorLayout, in units of a 1000 x 820 window. The window can be sized from 75 to 200 % with
@@ -104,6 +107,15 @@ private:
         set), or says in the browser why it could not. */
     void chooseSelectedFile(int layer, bool audition);
 
+    /** Loads a file into a layer as a click in its browser does (one step of the history),
+        from the library view or a spin's draw from a subfolder; the browser then shows it
+        when browserFollows is set. Returns an empty string, or why it could not. */
+    juce::String loadIntoLayer(int layer, const juce::File& file, bool audition,
+                               bool browserFollows);
+    /** The library view and the browsers' subfolders switches. */
+    void connectLibraryView();
+    void showSpinSubfolders();
+
     ExportContext makeExportContext();
     /** Tells the user why an export failed, or what it changed (a lowered level). */
     void showExportMessage(const juce::String& message, bool failure);
@@ -139,6 +151,7 @@ private:
     SpinAmountsPanel spinAmountsPanel;
     QualitySwitch qualitySwitch;
     SizeMenu sizeMenu;
+    std::unique_ptr<LibraryView> libraryView; // over the whole window while open
     juce::TooltipWindow tooltipWindow{this, 700};
     FocusRing focusRing{*this};
 

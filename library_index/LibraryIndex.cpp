@@ -33,6 +33,11 @@ LibraryIndex::~LibraryIndex()
 
 void LibraryIndex::requestScan()
 {
+    {
+        // The libraries may have changed: the next search looks again.
+        const std::lock_guard<std::mutex> lock(presentLock);
+        presentKnown = false;
+    }
     scanRequested = true;
     wake.signal();
 }
@@ -45,11 +50,7 @@ IndexStore::Changes LibraryIndex::getLastChanges() const
 
 std::vector<IndexStore::IndexedFile> LibraryIndex::search(const juce::String& text, int limit) const
 {
-    juce::Array<juce::File> present;
-    if (config.libraries)
-        for (const auto& library : config.libraries())
-            if (library.isDirectory())
-                present.add(library);
+    const auto libraries = presentLibraries();
     std::shared_ptr<const SearchCache> names;
     {
         const std::lock_guard<std::mutex> lock(cacheLock);
@@ -57,7 +58,57 @@ std::vector<IndexStore::IndexedFile> LibraryIndex::search(const juce::String& te
     }
     // While a first index is being built the database knows more than the empty names.
     const bool useNames = names != nullptr && !(names->size() == 0 && scanning.load());
-    return useNames ? names->search(text, limit, present) : store.search(text, limit, present);
+    return useNames ? names->search(text, limit, libraries) : store.search(text, limit, libraries);
+}
+
+juce::Array<juce::File> LibraryIndex::findPresentLibraries() const
+{
+    juce::Array<juce::File> found;
+    if (config.libraries)
+        for (const auto& library : config.libraries())
+            if (library.isDirectory())
+                found.add(library);
+    return found;
+}
+
+void LibraryIndex::setPresentLibraries(juce::Array<juce::File> libraries) const
+{
+    const std::lock_guard<std::mutex> lock(presentLock);
+    present = std::move(libraries);
+    presentKnown = true;
+}
+
+juce::Array<juce::File> LibraryIndex::presentLibraries() const
+{
+    {
+        const std::lock_guard<std::mutex> lock(presentLock);
+        if (presentKnown)
+            return present;
+    }
+    auto found = findPresentLibraries();
+    setPresentLibraries(found);
+    return found;
+}
+
+std::vector<IndexStore::IndexedFile> LibraryIndex::filesBelow(const juce::File& folder,
+                                                              int limit) const
+{
+    std::shared_ptr<const SearchCache> names;
+    {
+        const std::lock_guard<std::mutex> lock(cacheLock);
+        names = cache;
+    }
+    if (names != nullptr && !(names->size() == 0 && scanning.load()))
+        return names->filesBelow(folder, limit);
+
+    std::vector<IndexStore::IndexedFile> found;
+    store.forEachFile(
+        [&](const IndexStore::IndexedFile& file)
+        {
+            if (static_cast<int>(found.size()) < limit && file.file.isAChildOf(folder))
+                found.push_back(file);
+        });
+    return found;
 }
 
 bool LibraryIndex::isSearchReady() const
@@ -86,13 +137,23 @@ void LibraryIndex::refreshCache()
 void LibraryIndex::run()
 {
     // What the last session indexed is searchable at once, before the first scan.
+    setPresentLibraries(findPresentLibraries());
     refreshCache();
 
     while (!threadShouldExit())
     {
         if (!scanRequested.exchange(false))
         {
-            wake.wait(rescanIntervalMs);
+            // Between scans, a look every few seconds at which libraries are there.
+            const auto until =
+                juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(rescanIntervalMs);
+            while (!threadShouldExit() && !scanRequested.load() &&
+                   juce::Time::getMillisecondCounter() < until)
+            {
+                wake.wait(presenceCheckMs);
+                if (!threadShouldExit())
+                    setPresentLibraries(findPresentLibraries());
+            }
             if (threadShouldExit())
                 break;
             scanRequested = false;
@@ -100,6 +161,11 @@ void LibraryIndex::run()
 
         scanning = true;
         const auto libraries = config.libraries ? config.libraries() : juce::Array<juce::File>();
+        juce::Array<juce::File> there;
+        for (const auto& library : libraries)
+            if (library.isDirectory())
+                there.add(library);
+        setPresentLibraries(there);
         auto changes = store.scan(libraries, stopScan);
         scanning = false;
         ++scansDone;

@@ -15,7 +15,13 @@
     asked (requestScan: a window opening, the library folders changing, a folder seen to
     change) and otherwise every rescanInterval. Listeners hear of a finished scan that changed
     something on the message thread (ChangeBroadcaster). Searches read the database directly
-    from the caller's thread, while a scan writes. */
+    from the caller's thread, while a scan writes.
+
+    Which libraries are there now (a drive may be unplugged) is known to the thread, which
+    looks every presenceCheckMs: a search never reads the settings file nor asks the file
+    system whether a folder exists, so a hung network drive cannot stall the window. Only the
+    first search after requestScan (a window opening, the library folders changing) looks for
+    itself, once. */
 class LibraryIndex : public juce::ChangeBroadcaster, private juce::Thread
 {
 public:
@@ -45,6 +51,11 @@ public:
     /** Searches the libraries that are present now (see IndexStore::search). */
     std::vector<IndexStore::IndexedFile> search(const juce::String& text, int limit) const;
 
+    /** The indexed files in a folder and all its subfolders, at any depth (the spin's draw
+        over subfolders, the library view's folders), at most `limit`, by path; answered from
+        memory once the names are there, without touching the disk. */
+    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit) const;
+
     IndexStore& getStore() noexcept { return store; }
 
     /** True once the names are in memory (SearchCache), after the thread's first look at the
@@ -53,10 +64,16 @@ public:
     /** The memory the in-memory names hold, in bytes. */
     std::size_t searchMemoryBytes() const;
 
+    /** The libraries a search looks in: those of the config that are folders now. */
+    juce::Array<juce::File> presentLibraries() const;
+
     static constexpr int rescanIntervalMs = 5 * 60 * 1000;
+    static constexpr int presenceCheckMs = 3000;
 
 private:
     void run() override;
+    juce::Array<juce::File> findPresentLibraries() const;
+    void setPresentLibraries(juce::Array<juce::File> libraries) const;
 
     const Config config;
     IndexStore store;
@@ -70,6 +87,10 @@ private:
 
     mutable std::mutex cacheLock; // held only to copy or swap the pointer
     std::shared_ptr<const SearchCache> cache;
+
+    mutable std::mutex presentLock;
+    mutable juce::Array<juce::File> present;
+    mutable bool presentKnown = false;
 
     mutable std::mutex changesLock;
     IndexStore::Changes lastChanges;

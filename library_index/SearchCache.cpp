@@ -86,3 +86,36 @@ SearchCache::search(const juce::String& text, int limit,
     IndexStore::sortByName(found);
     return found;
 }
+
+std::vector<IndexStore::IndexedFile> SearchCache::filesBelow(const juce::File& folder,
+                                                             int limit) const
+{
+    std::vector<IndexStore::IndexedFile> found;
+    const auto folderPath = folder.getFullPathName();
+    const auto separator = juce::File::getSeparatorString();
+    for (std::size_t i = 0; i < libraries.size() && static_cast<int>(found.size()) < limit; ++i)
+    {
+        // The folder's path below this library, ending with a separator ("" for the library).
+        const auto& library = libraries[i];
+        std::string prefix;
+        if (folderPath != library)
+        {
+            if (!folderPath.startsWith(library + separator))
+                continue;
+            prefix = (folderPath.substring(library.length() + 1) + separator).toStdString();
+        }
+        for (const auto& entry : entries)
+        {
+            if (entry.library != i)
+                continue;
+            const std::string_view path(originalText.data() + entry.original);
+            if (path.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            found.push_back({juce::File(library + separator + juce::String::fromUTF8(path.data())),
+                             juce::File(library), entry.size, entry.modified});
+            if (static_cast<int>(found.size()) >= limit)
+                break;
+        }
+    }
+    return found;
+}

@@ -22,6 +22,10 @@ public:
     std::vector<IndexStore::IndexedFile> search(const juce::String& text, int limit,
                                                 const juce::Array<juce::File>& libraries) const;
 
+    /** The files in a folder and in all its subfolders, at any depth, at most `limit`, in the
+        order they were indexed (by path). */
+    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit) const;
+
     std::size_t size() const noexcept { return entries.size(); }
     /** The memory the cache holds, in bytes. */
     std::size_t memoryBytes() const noexcept;

@@ -5,6 +5,7 @@
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "ProcessorState.h"
+#include "SpinSubfolders.h"
 #include "StateIdentifiers.h"
 #include "WindowSize.h"
 #include "engine/GainGlide.h"
@@ -206,6 +207,10 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         getSpinAmounts().writeTo(*xml);
         if (const int size = windowSize.load(); size != 0)
             xml->setAttribute(WindowSize::attribute, size);
+        const SpinSubfolders::Switches switches{spinSubfolders[0].load(), spinSubfolders[1].load(),
+                                                spinSubfolders[2].load()};
+        if (const auto text = SpinSubfolders::toText(switches); text.isNotEmpty())
+            xml->setAttribute(SpinSubfolders::attribute, text);
         copyXmlToBinary(*xml, destData);
     }
 }
@@ -233,6 +238,8 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     // The window's size is the project's, not the parameter tree's (presets do not carry it).
     const auto restoredSize = WindowSize::parse(xml->getStringAttribute(WindowSize::attribute));
     xml->removeAttribute(WindowSize::attribute);
+    const auto switches = SpinSubfolders::parse(xml->getStringAttribute(SpinSubfolders::attribute));
+    xml->removeAttribute(SpinSubfolders::attribute);
 
     if (restored->presetName)
         presetManager.setCurrentPreset(*restored->presetName);
@@ -245,6 +252,10 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
         if (onWindowSizeRestored)
             onWindowSizeRestored();
     }
+    for (std::size_t n = 0; n < switches.size(); ++n)
+        spinSubfolders[n].store(switches[n]);
+    if (onSpinSubfoldersRestored)
+        onSpinSubfoldersRestored();
 
     // The restored files are heard with or without an editor: loaded before this returns on
     // the message thread, handed to it from any other (see SampleLayers::restoreFiles).

@@ -136,6 +136,12 @@ public:
     /** Called after a restored state named a window size, on the thread that restored it. */
     std::function<void()> onWindowSizeRestored;
 
+    /** Each layer's spin switch "subfolders" (SpinSubfolders), kept by the project. */
+    std::array<std::atomic<bool>, 3> spinSubfolders{};
+    /** Called after a state was restored, on the thread that restored it, so that an open
+        window shows its switches. */
+    std::function<void()> onSpinSubfoldersRestored;
+
 private:
     EditHistory::Samples historySamples();
 

@@ -11,6 +11,11 @@
 
 namespace
 {
+/** The highest sample rate read: 384 kHz, the highest in use. A header claiming more (FLAC's
+    allows 1 MHz) would have a few damaged bytes fill hundreds of megabytes with a minute of
+    "audio" and keep the loading thread busy for seconds. */
+constexpr double maxSampleRate = 384000.0;
+
 /** The number of samples that are NaN or infinite. */
 int countNonFinite(const juce::AudioBuffer<float>& audio)
 {
@@ -47,14 +52,13 @@ SampleFile::SampleFile()
     formats.registerBasicFormats();
 }
 
-std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
-                                                     juce::String& error) const
+std::unique_ptr<juce::AudioFormatReader>
+SampleFile::openReader(const juce::File& file, SampleFormats::Kind& kind, juce::String& error) const
 {
-    const auto name = MessageText::quoted(file);
     const auto fail = [&](const juce::String& why)
     {
-        error = name + " " + why;
-        return std::nullopt;
+        error = why;
+        return nullptr;
     };
 
     auto opened = RegularFile::open(file);
@@ -62,7 +66,7 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
         return fail(opened.error);
 
     // The bytes decide, not the name: libraries hold AIFF files named ".wav".
-    const auto kind = SampleFormats::detect(*opened.stream);
+    kind = SampleFormats::detect(*opened.stream);
     juce::AudioFormat* format = nullptr;
     for (auto* candidate : formats)
         if (format == nullptr && formatKind(*candidate) == kind)
@@ -100,12 +104,51 @@ std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
         format->createReaderFor(opened.stream.release(), true));
     if (reader == nullptr)
         return fail("is not a readable " + format->getFormatName());
+    return reader;
+}
+
+std::optional<SampleFile::Facts> SampleFile::readFacts(const juce::File& file,
+                                                       juce::String& error) const
+{
+    Facts facts;
+    juce::String why;
+    const auto reader = openReader(file, facts.kind, why);
+    if (reader == nullptr)
+    {
+        error = MessageText::quoted(file) + " " + why;
+        return std::nullopt;
+    }
+    facts.frames = reader->lengthInSamples;
+    facts.sampleRate = std::isfinite(reader->sampleRate) ? reader->sampleRate : 0.0;
+    facts.channels = static_cast<int>(reader->numChannels);
+    return facts;
+}
+
+std::optional<SampleFile::Contents> SampleFile::read(const juce::File& file,
+                                                     juce::String& error) const
+{
+    const auto name = MessageText::quoted(file);
+    const auto fail = [&](const juce::String& why)
+    {
+        error = name + " " + why;
+        return std::nullopt;
+    };
+
+    auto kind = SampleFormats::Kind::unknown;
+    juce::String why;
+    const auto reader = openReader(file, kind, why);
+    if (reader == nullptr)
+        return fail(why);
 
     const auto frames = reader->lengthInSamples;
     const auto channels = static_cast<int>(reader->numChannels);
     const double rate = reader->sampleRate;
     if (frames <= 0 || channels <= 0 || !(rate > 0.0) || !std::isfinite(rate))
         return fail("holds no audio");
+    if (rate > maxSampleRate)
+        return fail("claims a sample rate of " + juce::String(juce::roundToInt(rate / 1000.0)) +
+                    " kHz; Pellinax reads up to " + juce::String(maxSampleRate / 1000.0, 0) +
+                    " kHz");
     if (frames > std::numeric_limits<int>::max() || static_cast<double>(frames) > maxSeconds * rate)
         return fail("is longer than " + juce::String(maxSeconds, 0) +
                     " seconds, too long for a one-shot");

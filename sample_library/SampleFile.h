@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SampleFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
@@ -30,6 +32,30 @@ public:
         are not read. */
     std::optional<Contents> read(const juce::File& file, juce::String& error) const;
 
+    /** What a file's header says, read without its audio: the format its bytes show, its
+        length, rate and channels. */
+    struct Facts
+    {
+        SampleFormats::Kind kind = SampleFormats::Kind::unknown;
+        juce::int64 frames = 0;
+        double sampleRate = 0.0;
+        int channels = 0;
+
+        double seconds() const noexcept
+        {
+            return sampleRate > 0.0 ? static_cast<double>(frames) / sampleRate : 0.0;
+        }
+    };
+
+    /** The header's facts, after the same structure checks as read(); nothing, with `error`
+        saying why, for a file read() would refuse before reading its audio. */
+    std::optional<Facts> readFacts(const juce::File& file, juce::String& error) const;
+
 private:
+    /** A reader over the file's audio after every check of its structure, or nothing with
+        `error` saying why (without the file's name). */
+    std::unique_ptr<juce::AudioFormatReader>
+    openReader(const juce::File& file, SampleFormats::Kind& kind, juce::String& error) const;
+
     mutable juce::AudioFormatManager formats;
 };

@@ -7,6 +7,7 @@
 #include "../SampleRoot.h"
 
 #include <map>
+#include <set>
 
 namespace
 {
@@ -129,6 +130,25 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
         }
     };
     addAndMakeVisible(searchField);
+
+    libraryViewButton.setTooltip("Open the library view: full names, folders, lengths and "
+                                 "formats, for this layer");
+    libraryViewButton.onClick = [this]
+    {
+        if (onOpenLibraryView)
+            onOpenLibraryView();
+    };
+    addAndMakeVisible(libraryViewButton);
+    subfoldersButton.setClickingTogglesState(true);
+    subfoldersButton.setTooltip("Spin from subfolders too: a spin draws from the shown folder "
+                                "and every folder below it");
+    subfoldersButton.onClick = [this]
+    {
+        if (onSubfoldersChanged)
+            onSubfoldersChanged(subfoldersButton.getToggleState());
+    };
+    addAndMakeVisible(subfoldersButton);
+
     fileList.onUserChoice = [this]
     {
         cancelRestore();
@@ -226,6 +246,8 @@ void DirectoryFileView::resized()
 {
     libraryButton.setBounds(layout.libraryButton);
     searchField.setBounds(layout.searchField);
+    subfoldersButton.setBounds(layout.subfoldersButton);
+    libraryViewButton.setBounds(layout.libraryViewButton);
     auto area = layout.lists;
     folderList.setBounds(area.removeFromLeft(layout.lists.getWidth() / 2));
     fileList.setBounds(area);
@@ -717,6 +739,41 @@ void DirectoryFileView::kitFolderCopied(const std::vector<SampleCopy::Outcome>& 
             showNotice("Could not copy the starter kit. " + describe(outcome));
         }
     copyNextKitFolder();
+}
+
+// --- The library view and the spin's subfolders -----------------------------------------
+
+void DirectoryFileView::setIncludesSubfolders(bool on)
+{
+    subfoldersButton.setToggleState(on, juce::dontSendNotification);
+}
+
+juce::Array<juce::File> DirectoryFileView::spinChoices() const
+{
+    juce::Array<juce::File> choices;
+    for (int row = 0; row < fileList.getNumEntries(); ++row)
+        choices.add(fileList.getFile(row));
+
+    const auto shown = fileList.getFolder();
+    if (!includesSubfolders() || isSearching() || isShowingFavourites() || shown == juce::File())
+        return choices;
+    // The index's memory, never a walk of the disk: the draw stays instant on any library.
+    std::set<juce::String> listed;
+    for (const auto& file : choices)
+        listed.insert(file.getFullPathName());
+    for (const auto& indexed : index->filesBelow(shown, maxSpinChoices))
+        if (listed.insert(indexed.file.getFullPathName()).second)
+            choices.add(indexed.file);
+    return choices;
+}
+
+juce::File DirectoryFileView::libraryViewFolder() const
+{
+    const auto shown = fileList.getFolder();
+    if (isSearching() || isShowingFavourites() || shown == juce::File() ||
+        LibraryFolders::libraryOf(shown, root) == juce::File())
+        return {};
+    return shown;
 }
 
 // --- Nudge --------------------------------------------------------------------------------

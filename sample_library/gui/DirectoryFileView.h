@@ -3,6 +3,7 @@
 #include "../../library_index/LibraryIndex.h"
 #include "../SampleCopy.h"
 #include "DirectoryView.h"
+#include "GlyphButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -160,13 +161,40 @@ public:
     juce::TextButton libraryButton{"+"};
     juce::TextEditor searchField;
 
+    // --- The wider library view and the spin's subfolders ---------------------------------
+    /** Opens the wider library view over the window for this browser's layer (the owner
+        shows it). */
+    GlyphButton libraryViewButton{"Library view", GlyphButton::Glyph::widen};
+    std::function<void()> onOpenLibraryView;
+    /** The spin's draw takes in the subfolders of the shown folder too, at any depth. */
+    GlyphButton subfoldersButton{"Spin subfolders", GlyphButton::Glyph::subfolders};
+    std::function<void(bool on)> onSubfoldersChanged;
+    bool includesSubfolders() const { return subfoldersButton.getToggleState(); }
+    void setIncludesSubfolders(bool on);
+
+    /** The files a spin draws from for this layer: the file list's rows, and while the
+        subfolders switch is on and a folder is shown (not search results nor the
+        favourites), every indexed sample below that folder, from the index's memory. */
+    juce::Array<juce::File> spinChoices() const;
+    /** At most this many files of subfolders are drawn from. */
+    static constexpr int maxSpinChoices = 100000;
+
+    /** Loads a file into the layer without the browser moving to it (a spin's draw from a
+        subfolder); set by the owner. */
+    std::function<void(const juce::File& file, bool audition)> loadFile;
+
+    /** The folder the library view opens at: the shown folder when it lies in a library. */
+    juce::File libraryViewFolder() const;
+
     /** Where the browser's parts sit, in its own pixels (the window's layout table gives
         them). */
     struct Layout
     {
         juce::Rectangle<int> libraryButton{0, 0, 20, 18};
-        juce::Rectangle<int> searchField{21, 0, 217, 18};
+        juce::Rectangle<int> searchField{21, 0, 175, 18};
         juce::Rectangle<int> lists{0, 19, 238, 131};
+        juce::Rectangle<int> subfoldersButton{197, 0, 20, 18};
+        juce::Rectangle<int> libraryViewButton{218, 0, 20, 18};
     };
     void setLayout(const Layout& newLayout);
 

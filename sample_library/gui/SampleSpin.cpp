@@ -65,13 +65,15 @@ void SampleSpin::draw()
     SpinPicker::Pick current;
     for (std::size_t n = 0; n < layers.size(); ++n)
     {
-        const auto& list = layers[n].browser.fileList;
-        current[n] = list.getSelectedFile();
+        const auto& browser = layers[n].browser;
+        current[n] = browser.fileList.getSelectedFile();
+        // A file drawn from a subfolder is the layer's without being a row of its list.
+        if (current[n] == juce::File() && browser.heldFile)
+            current[n] = browser.heldFile();
         choices[n].held = layers[n].hold.getToggleState();
         choices[n].file = current[n];
         if (!choices[n].held)
-            for (int row = 0; row < list.getNumEntries(); ++row)
-                choices[n].choices.add(list.getFile(row));
+            choices[n].choices = browser.spinChoices();
     }
     // What plays now counts as heard: a spin never gives it straight back while others are left.
     picker.remember(current);
@@ -85,9 +87,17 @@ void SampleSpin::draw()
         if (layer.hold.getToggleState())
             continue;
         layer.browser.cancelRestore();
-        const int row = layer.browser.fileList.findRow(pick[n]);
+        auto& list = layer.browser.fileList;
+        const int row = list.findRow(pick[n]);
         if (row >= 0)
-            layer.browser.fileList.choose(row, false); // loads it, unheard
+            list.choose(row, false); // loads it, unheard
+        else if (pick[n] != juce::File() && pick[n] != current[n] && layer.browser.loadFile)
+        {
+            // From a subfolder: the browser stays on its folder, which the next spin draws
+            // from again.
+            list.selectRowQuietly(-1);
+            layer.browser.loadFile(pick[n], false);
+        }
     }
     if (onDrawEnd)
         onDrawEnd();

@@ -12,7 +12,9 @@
 
     A click starts the lever at once. The draw waits, without blocking the window, until no
     unheld layer's file list is still scanning its folder, so that every file of the folder
-    can come; then each unheld layer takes a file drawn by a SpinPicker (layers showing one
+    can come; then each unheld layer takes a file drawn by a SpinPicker from its browser's
+    spinChoices (the folder's files, and with the browser's subfolders switch on, the files of
+    every folder below it) (layers showing one
     folder take different files while it holds enough, and none of the last
     SpinPicker::windowMemory combinations comes back while others are left) and loads it
     without being heard, and only after the loads is the hit played. A layer with an empty

@@ -2,6 +2,7 @@
 // the play buttons' wiring, knobs that change the sound, and closing and reopening.
 
 #include "EditorTestSupport.h"
+#include "sample_library/gui/LibraryView.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
 
@@ -143,11 +144,13 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(SizeMenu), R(8, 788, 50, 20)},
         {typeid(juce::ResizableCornerComponent), R(982, 802, 18, 18)},
     };
-    // The panels, without the tooltip and the focus ring, which are shown only for a moment.
+    // The panels, without the tooltip and the focus ring, which are shown only for a moment,
+    // and the library view, shown only while open (LibraryViewTests).
     std::vector<juce::Component*> panels;
     for (auto* child : editor->getChildren())
         if (dynamic_cast<juce::TooltipWindow*>(child) == nullptr &&
-            dynamic_cast<FocusRing*>(child) == nullptr)
+            dynamic_cast<FocusRing*>(child) == nullptr &&
+            dynamic_cast<LibraryView*>(child) == nullptr)
             panels.push_back(child);
     ASSERT_EQ(panels.size(), std::size(places));
     for (std::size_t i = 0; i < panels.size(); ++i)

@@ -1,28 +1,24 @@
-// Fuzz target: a layer reads a sample file (WAV, AIFF, FLAC or Ogg Vorbis, chosen by the
-// file's first bytes as a user's file name would say). Whatever the file holds, loading must
-// not crash, hang or leak, and whatever it loads must be finite and within full scale once
-// prepared, so that it can never poison the sound.
+// Fuzz target: a layer reads a sample file (WAV, AIFF, FLAC or Ogg Vorbis, told by its first
+// bytes). Whatever the file holds, loading must not crash, hang or leak, and whatever it loads
+// must be finite and within full scale once prepared, so that it can never poison the sound.
 
 #include "FuzzSupport.h"
 
 #include "sample_library/LayerSamplePipeline.h"
 
+#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
-const char* extensionFor(const std::uint8_t* data, std::size_t size)
+// The file's name does not follow its bytes: libraries hold AIFF files named ".wav" and the
+// reader goes by content, so the extension is drawn from the input's length, and every format
+// is read under every name a browser lists.
+const char* extensionFor(std::size_t size)
 {
-    const auto startsWith = [&](const char* magic)
-    { return size >= 4 && std::memcmp(data, magic, 4) == 0; };
-    if (startsWith("FORM"))
-        return ".aif";
-    if (startsWith("fLaC"))
-        return ".flac";
-    if (startsWith("OggS"))
-        return ".ogg";
-    return ".wav";
+    static constexpr std::array<const char*, 6> extensions{".wav", ".aif",  ".flac",
+                                                           ".ogg", ".aiff", ".WAVE"};
+    return extensions[size % extensions.size()];
 }
 
 void requireBounded(const LayerSamplePipeline::Samples& samples)
@@ -42,8 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto file = FuzzSupport::scratchFolder().getChildFile(juce::String("Fuzzed") +
-                                                                extensionFor(data, size));
+    const auto file =
+        FuzzSupport::scratchFolder().getChildFile(juce::String("Fuzzed") + extensionFor(size));
     FuzzSupport::writeFile(file, data, size);
 
     bool cut = false;

@@ -228,6 +228,57 @@ const std::vector<Case>& sampleCases()
          },
          nullptr},
         {"float.wav", [] { return floatWav(tone(300)); }, nullptr},
+        // Told by their bytes, not their names: an AIFF file named ".wav", a FLAC stream
+        // after an ID3v2 tag, and FLAC at 24 bits in stereo.
+        {"aiff-named.wav",
+         [] {
+             return writtenSample("t.aif", {tone(300), tone(280)}, 48000.0, 24);
+         },
+         nullptr},
+        {"id3-tagged.flac",
+         []
+         {
+             // "ID3", version 3.0, no flags, then the tag's size in four 7-bit bytes.
+             Bytes frame;
+             afb::putId(frame, "TIT2");
+             afb::put32(frame, 11, true);
+             frame.insert(frame.end(), {0, 0, 0});
+             for (const char c : std::string("Tone heard"))
+                 frame.push_back(static_cast<std::uint8_t>(c));
+             Bytes bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 0};
+             bytes.push_back(static_cast<std::uint8_t>(frame.size()));
+             for (const auto byte : frame)
+                 bytes.push_back(byte);
+             for (const auto byte : writtenSample("t.flac", {tone(600)}, 44100.0, 16))
+                 bytes.push_back(byte);
+             return bytes;
+         },
+         nullptr},
+        {"rate-1-mhz.flac",
+         []
+         {
+             // Found by fuzzing: a FLAC header claiming about a minute at 1 MHz over a few
+             // bytes of stream made the reader fill 240 MB a channel.
+             auto bytes = writtenSample("t.flac", {tone(600)}, 44100.0, 16);
+             // STREAMINFO from byte 8: the rate is the 20 bits from byte 18, the frame count
+             // the 36 bits after channels and bits per sample.
+             const std::uint32_t rate = 1000000;
+             bytes[18] = static_cast<std::uint8_t>(rate >> 12);
+             bytes[19] = static_cast<std::uint8_t>(rate >> 4);
+             bytes[20] = static_cast<std::uint8_t>(((rate & 0xf) << 4) | (bytes[20] & 0x0f));
+             const std::uint64_t frames = 59000000;
+             bytes[21] = static_cast<std::uint8_t>((bytes[21] & 0xf0) | (frames >> 32));
+             for (int i = 0; i < 4; ++i)
+                 bytes[static_cast<std::size_t>(22 + i)] =
+                     static_cast<std::uint8_t>(frames >> (24 - 8 * i));
+             return bytes;
+         },
+         "sample rate"},
+        {"stereo-24.flac",
+         [] {
+             return writtenSample("t.flac", {tone(400), tone(380)}, 48000.0, 24);
+         },
+         nullptr},
     };
     return cases;
 }

@@ -274,3 +274,45 @@ TEST(SharedLibraryIndex, EveryInstanceOfAProcessSharesOneIndexAndOneScan)
     EXPECT_EQ(instances.front()->getLastChanges().added.size(), 1);
     EXPECT_EQ(instances.front()->search("kick", 10).size(), 2u);
 }
+
+TEST(LibraryIndexThreads, SearchesAndFolderListingsNeverReadTheSettingsNorTheDisk)
+{
+    // The libraries as the settings file gives them, counted per thread: a search and a
+    // listing of the files below a folder come from memory, however often they are made.
+    ScopedFolder home;
+    for (const auto* path :
+         {"Drums/Kits/Rock/bd_01.wav", "Drums/Kits/Rock/Deep/sd.flac", "Drums/Kitsch/x.wav"})
+        touch(home / path);
+    std::atomic<int> readsElsewhere{0}, readsHere{0};
+    const auto caller = std::this_thread::get_id();
+    LibraryIndex::Config config;
+    config.database = home / "index.sqlite";
+    config.libraries = [&]
+    {
+        ++(std::this_thread::get_id() == caller ? readsHere : readsElsewhere);
+        return juce::Array<juce::File>{home / "Drums", home / "Unplugged"};
+    };
+    config.isSample = isSample;
+    LibraryIndex index(config);
+    for (int i = 0; i < 500 && (index.getScansDone() == 0 || !index.isSearchReady()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(index.getScansDone(), 1);
+
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(names(index.search("rock", 10)), juce::StringArray({"bd_01.wav", "sd.flac"}));
+    EXPECT_EQ(readsHere.load(), 0) << "the index's thread knows which libraries are there";
+    EXPECT_GT(readsElsewhere.load(), 0);
+    EXPECT_EQ(index.presentLibraries(), juce::Array<juce::File>{home / "Drums"})
+        << "a library that is not there is not searched";
+
+    const auto below = index.filesBelow(home / "Drums/Kits", 100);
+    EXPECT_EQ(sorted(names(below)), juce::StringArray({"bd_01.wav", "sd.flac"}))
+        << "at any depth, never a sibling sharing the name's start (Kitsch)";
+    EXPECT_EQ(index.filesBelow(home / "Drums/Kits", 1).size(), 1u);
+    EXPECT_TRUE(index.filesBelow(home / "Elsewhere", 100).empty());
+
+    // After a request (the library folders changed), the next search looks once itself.
+    index.requestScan();
+    index.search("rock", 10);
+    EXPECT_LE(readsHere.load(), 1);
+}

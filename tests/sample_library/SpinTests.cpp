@@ -159,3 +159,46 @@ TEST_F(Spin, WaitsForScansWithoutBlockingAndAClickMeanwhilePlaysTheHitOnlyOnce)
     EXPECT_EQ(events[2], "hit") << "one hit for the two clicks";
     EXPECT_EQ(selected(2), juce::File()) << "the hold made during the wait is kept";
 }
+
+TEST_F(Spin, WithItsSubfoldersSwitchOnALayerDrawsFromEveryFolderBelowItsOwnAndNoOther)
+{
+    for (const auto* path : {"Kits/K.wav", "Kits/Rock/R1.wav", "Kits/Rock/Deep/R2.wav",
+                             "Kits/Jazz/J1.wav", "Other/O1.wav", "Kitsch/X.wav"})
+        sample(path);
+    build({"Kits", "Kits", "Kits"}, 0);
+    holds[1].setToggleState(true, juce::dontSendNotification);
+    holds[2].setToggleState(true, juce::dontSendNotification);
+    auto& first = *browsers[0];
+    // A file of a subfolder is loaded without the browser leaving its folder.
+    first.loadFile = [this](const juce::File& file, bool audition)
+    { events.add("load 1 " + file.getFileName() + (audition ? " heard" : "")); };
+    auto& index = first.getIndex();
+    ASSERT_TRUE(pumpUntil([&] { return index.getScansDone() > 0 && !index.isScanning(); }, 10000));
+
+    const auto drawn = [&](int spins)
+    {
+        std::set<juce::String> names;
+        for (int n = 0; n < spins; ++n)
+        {
+            events.clear();
+            spin->spin();
+            for (const auto& event : events)
+                if (event.startsWith("load 1 "))
+                    names.insert(event.fromFirstOccurrenceOf("load 1 ", false, false));
+        }
+        return names;
+    };
+
+    EXPECT_FALSE(first.includesSubfolders()) << "off by default";
+    EXPECT_EQ(drawn(12), std::set<juce::String>({"K.wav"})) << "the folder's own files only";
+
+    first.setIncludesSubfolders(true);
+    EXPECT_EQ(drawn(40), std::set<juce::String>({"K.wav", "R1.wav", "R2.wav", "J1.wav"}))
+        << "every folder below, at any depth; never a sibling (Other, Kitsch)";
+    EXPECT_EQ(first.fileList.getFolder(), root / "Kits") << "the browser stays on its folder";
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(),
+                             [](const juce::String& e) { return e.endsWith("heard"); }));
+
+    first.setIncludesSubfolders(false);
+    EXPECT_EQ(drawn(12), std::set<juce::String>({"K.wav"}));
+}
