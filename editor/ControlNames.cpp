@@ -68,7 +68,13 @@ void AudioPluginAudioProcessorEditor::nameControls()
         name(directoryFileViews[i].libraryButton, prefix + "Library folders",
              "Add or remove a library folder");
         name(directoryFileViews[i].searchField, prefix + "Search",
-             "Search the whole library by name");
+             "Search the whole library by name, and by sound with \"type:kick\" (snare, clap, "
+             "hat, cymbal, tom, percussion, other)");
+        name(directoryFileViews[i].typeButton, prefix + "Sample type",
+             "Type: list every kick, snare, hat... of your library (a spin then draws from it), "
+             "or search within one type");
+        name(directoryFileViews[i].orderButton, prefix + "Order",
+             "Order of a folder's samples: by name, length, brightness or loudness");
     }
     for (std::size_t i = 0; i < lockButtons.size(); ++i)
     {

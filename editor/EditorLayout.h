@@ -58,7 +58,10 @@ inline const Box sizeMenu{8, 788, 50, 20};
 namespace BrowserPanel
 {
 inline const Box libraryButton{0, 0, 20, 18};
-inline const Box searchField{21, 0, 217, 18};
+inline const Box searchField{21, 0, 143, 18};
+/** The type menu (a sample type across the library) and the order of a folder's files. */
+inline const Box typeButton{165, 0, 34, 18};
+inline const Box orderButton{200, 0, 38, 18};
 inline const Box lists{0, 19, 238, 131};
 } // namespace BrowserPanel
 

@@ -475,7 +475,9 @@ void AudioPluginAudioProcessorEditor::resized()
         place(directoryFileViews[i], EditorLayout::directoryFileViews[i]);
         directoryFileViews[i].setLayout({EditorLayout::BrowserPanel::libraryButton,
                                          EditorLayout::BrowserPanel::searchField,
-                                         EditorLayout::BrowserPanel::lists});
+                                         EditorLayout::BrowserPanel::lists,
+                                         EditorLayout::BrowserPanel::typeButton,
+                                         EditorLayout::BrowserPanel::orderButton});
     }
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
         place(sampleNames[i], EditorLayout::sampleNames[i]);
