@@ -53,6 +53,14 @@ void AudioPluginAudioProcessorEditor::nameControls()
         name(row.activeButton, prefix + "On",
              slot <= 3 ? "Switch this layer on or off" : "Switch the hit's shaping on or off");
     }
+    for (int layer = 1; layer <= 3; ++layer)
+        name(screens[static_cast<std::size_t>(layer - 1)].similarButton,
+             slotName(layer) + " More like this",
+             "More like this: list the 20 samples of your library that sound most like this "
+             "layer's");
+    name(matchedAuditionSwitch.button, "Matched audition",
+         "Matched audition: samples clicked in a browser are heard at one loudness, so level "
+         "does not sway the choice (the hit keeps each layer's own level)");
     name(fourthScreen.pitchTrackingButton, "Hit Pitch tracking",
          "Pitch tracking: notes play the hit at their pitch");
 

@@ -11,6 +11,7 @@
 #include "HistoryButtons.h"
 #include "KeyboardAccess.h"
 #include "MasterSlider.h"
+#include "MatchedAuditionSwitch.h"
 #include "PlayingControls.h"
 #include "QualitySwitch.h"
 #include "RotarySliderStyle.h"
@@ -103,6 +104,8 @@ private:
     /** Loads the file selected in a layer's browser into that layer (heard when audition is
         set), or says in the browser why it could not. */
     void chooseSelectedFile(int layer, bool audition);
+    /** Shows the project's browser orders and matched audition switch. */
+    void applyBrowserSettings();
 
     ExportContext makeExportContext();
     /** Tells the user why an export failed, or what it changed (a lowered level). */
@@ -138,6 +141,7 @@ private:
     HistoryButtons historyButtons;
     SpinAmountsPanel spinAmountsPanel;
     QualitySwitch qualitySwitch;
+    MatchedAuditionSwitch matchedAuditionSwitch;
     SizeMenu sizeMenu;
     juce::TooltipWindow tooltipWindow{this, 700};
     FocusRing focusRing{*this};

@@ -206,6 +206,7 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         getSpinAmounts().writeTo(*xml);
         if (const int size = windowSize.load(); size != 0)
             xml->setAttribute(WindowSize::attribute, size);
+        browserSettings.writeTo(*xml);
         copyXmlToBinary(*xml, destData);
     }
 }
@@ -233,6 +234,7 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     // The window's size is the project's, not the parameter tree's (presets do not carry it).
     const auto restoredSize = WindowSize::parse(xml->getStringAttribute(WindowSize::attribute));
     xml->removeAttribute(WindowSize::attribute);
+    browserSettings.readFrom(*xml);
 
     if (restored->presetName)
         presetManager.setCurrentPreset(*restored->presetName);
@@ -245,6 +247,8 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
         if (onWindowSizeRestored)
             onWindowSizeRestored();
     }
+    if (onBrowserSettingsRestored)
+        onBrowserSettingsRestored();
 
     // The restored files are heard with or without an editor: loaded before this returns on
     // the message thread, handed to it from any other (see SampleLayers::restoreFiles).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "BrowserSettings.h"
 #include "EditHistory.h"
 #include "RawParameters.h"
 #include "SampleLayers.h"
@@ -135,6 +136,11 @@ public:
     std::atomic<int> windowSize{0};
     /** Called after a restored state named a window size, on the thread that restored it. */
     std::function<void()> onWindowSizeRestored;
+
+    /** The browsers' orders and the matched audition switch the project keeps. */
+    BrowserSettings browserSettings;
+    /** Called after a state was restored, on the thread that restored it. */
+    std::function<void()> onBrowserSettingsRestored;
 
 private:
     EditHistory::Samples historySamples();
