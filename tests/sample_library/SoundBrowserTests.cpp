@@ -141,7 +141,8 @@ TEST_F(SoundBrowser, RowsShowTheirTypeAndTheSearchTakesATypeAloneOrWithWords)
     // The type menu counts each type and sets the search's type, keeping its words.
     type(*browser, "soft");
     juce::StringArray items;
-    for (juce::PopupMenu::MenuItemIterator it(browser->typeMenu()); it.next();)
+    const auto menu = browser->typeMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         items.add(it.getItem().text);
     EXPECT_TRUE(items.contains(
         "Kicks  (" + juce::String(browser->getAnalysis().filesOfType(SoundType::kick).size()) +
@@ -220,7 +221,8 @@ TEST_F(SoundBrowser, AFoldersFilesAreSortedByNameLengthBrightnessOrLoudness)
         // Chosen from the order menu, as a user does.
         const auto index = static_cast<int>(c.order);
         int item = 0;
-        for (juce::PopupMenu::MenuItemIterator it(browser->orderMenu()); it.next(); ++item)
+        const auto menu = browser->orderMenu();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next(); ++item)
             if (item == index)
                 it.getItem().action();
         EXPECT_EQ(browser->getOrder(), c.order);
@@ -254,11 +256,13 @@ TEST_F(SoundBrowser, MoreLikeThisListsTheNearestSamplesAndAClickLoadsOne)
     ASSERT_TRUE(settle(*browser));
     ASSERT_TRUE(measured(*browser));
 
-    const auto kick = root / "Pack A/Kick Boom.wav";
-    ASSERT_TRUE(kick.existsAsFile());
+    auto kicks = (root / "Pack A").findChildFiles(juce::File::findFiles, false);
+    kicks.sort();
+    ASSERT_FALSE(kicks.isEmpty());
+    const auto kick = kicks[0];
     browser->showSimilar(kick);
     EXPECT_TRUE(browser->isShowingSimilar());
-    EXPECT_TRUE(browser->searchField.getText().contains("Kick Boom"));
+    EXPECT_TRUE(browser->searchField.getText().contains(kick.getFileNameWithoutExtension()));
     const auto near = files(browser->fileList);
     ASSERT_EQ(near.size(), DirectoryFileView::numSimilar);
     EXPECT_FALSE(near.contains(kick));
