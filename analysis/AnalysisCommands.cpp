@@ -89,7 +89,7 @@ int type(const juce::StringArray& paths, MeasurementStore* store, std::ostream& 
 }
 
 int similar(const juce::String& path, MeasurementStore& store, std::ostream& out, std::ostream& err,
-            int count)
+            int count, const std::function<bool(const juce::File&)>& isCandidate)
 {
     const SampleFile reader;
     const auto file = fileNamed(path);
@@ -100,7 +100,7 @@ int similar(const juce::String& path, MeasurementStore& store, std::ostream& out
     store.forEach(
         [&](const MeasurementStore::Entry& entry)
         {
-            if (entry.analysis)
+            if (entry.analysis && (isCandidate == nullptr || isCandidate(entry.file)))
                 sounds.add(entry.file, *entry.analysis);
         });
     sounds.prepare();

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <ostream>
 
 /** The analysis as a command-line program offers it: each command writes its answer to out,
@@ -23,7 +24,8 @@ int type(const juce::StringArray& paths, MeasurementStore* store, std::ostream& 
          std::ostream& err);
 
 /** "similar FILE": the 20 samples of the store nearest to the file, nearest first: type, a
-    tab and the full path. */
+    tab and the full path. When given, only stored samples for which isCandidate is true are
+    considered (the files of the library). */
 int similar(const juce::String& path, MeasurementStore& store, std::ostream& out, std::ostream& err,
-            int count = 20);
+            int count = 20, const std::function<bool(const juce::File&)>& isCandidate = nullptr);
 } // namespace AnalysisCommands

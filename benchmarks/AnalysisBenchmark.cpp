@@ -3,9 +3,11 @@
 
 #include "StarterKit.h"
 #include "analysis/FileAnalysis.h"
+#include "analysis/LibraryAnalysis.h"
 #include "analysis/MeasurementStore.h"
 #include "analysis/SimilarSounds.h"
 #include "sample_library/SampleFile.h"
+#include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -108,8 +110,81 @@ void loadHundredThousandFromStore(benchmark::State& state)
         benchmark::DoNotOptimize(sounds);
     }
 }
+/** A measured library of 10,000 short samples (index and store on disk), for the benchmarks
+    of the library's analysis: written and measured once. */
+struct MeasuredLibrary
+{
+    static constexpr int count = 10000;
+    ScopedFolder folder;
+    LibraryIndex::Config config;
+
+    MeasuredLibrary()
+    {
+        const auto library = folder / "Library";
+        for (int i = 0; i < count; ++i)
+            writeMonoFile(library.getChildFile("Pack " + juce::String(i / 500) + "/s" +
+                                               juce::String(i) + ".wav"),
+                          decayingTone(400 + (i % 97) * 20, 0.002 + 0.0003 * (i % 89)), 44100.0);
+        config.database = folder / "index.sqlite";
+        config.libraries = [library] { return juce::Array<juce::File>{library}; };
+        config.isSample = [](const char* name) { return juce::String(name).endsWith(".wav"); };
+        auto index = std::make_shared<LibraryIndex>(config);
+        while (index->getScansDone() == 0)
+            juce::Thread::sleep(10);
+        LibraryAnalysis analysis(index, folder / "measurements.sqlite");
+        analysis.waitUntilCurrent(600000);
+    }
+
+    static MeasuredLibrary& get()
+    {
+        static MeasuredLibrary library;
+        return library;
+    }
+};
+
+/** A new analysis over a library measured before (a window opening in a new session): the
+    store opened and read, every indexed file looked up, the first snapshot published. Wall
+    time on the analysis thread, at background priority. */
+void analysisStartOverTenThousand(benchmark::State& state)
+{
+    auto& library = MeasuredLibrary::get();
+    auto index = std::make_shared<LibraryIndex>(library.config);
+    while (index->getScansDone() == 0)
+        juce::Thread::sleep(10);
+    for (auto _ : state)
+    {
+        LibraryAnalysis analysis(index, library.folder / "measurements.sqlite");
+        analysis.waitUntilCurrent(600000);
+        benchmark::DoNotOptimize(analysis.measuredCount());
+    }
+}
+
+/** Sorting a folder of 1,000 measured samples by brightness (the file list does it on the
+    message thread whenever its rows change). */
+void sortThousandByBrightness(benchmark::State& state)
+{
+    auto& library = MeasuredLibrary::get();
+    auto index = std::make_shared<LibraryIndex>(library.config);
+    while (index->getScansDone() == 0)
+        juce::Thread::sleep(10);
+    LibraryAnalysis analysis(index, library.folder / "measurements.sqlite");
+    analysis.waitUntilCurrent(600000);
+    juce::Array<juce::File> files;
+    for (int i = 0; i < 1000; ++i)
+        files.add(
+            (library.folder / "Library")
+                .getChildFile("Pack " + juce::String(i / 500) + "/s" + juce::String(i) + ".wav"));
+    for (auto _ : state)
+    {
+        auto sorted = files;
+        analysis.sort(sorted, LibraryAnalysis::Order::brightness);
+        benchmark::DoNotOptimize(sorted);
+    }
+}
 } // namespace
 
+BENCHMARK(analysisStartOverTenThousand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(sortThousandByBrightness)->Unit(benchmark::kMillisecond);
 BENCHMARK(analyseStarterKitFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(similarAmongHundredThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadHundredThousandFromStore)->Unit(benchmark::kMillisecond)->Iterations(1);

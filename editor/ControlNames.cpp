@@ -53,6 +53,14 @@ void AudioPluginAudioProcessorEditor::nameControls()
         name(row.activeButton, prefix + "On",
              slot <= 3 ? "Switch this layer on or off" : "Switch the hit's shaping on or off");
     }
+    for (int layer = 1; layer <= 3; ++layer)
+        name(screens[static_cast<std::size_t>(layer - 1)].similarButton,
+             slotName(layer) + " More like this",
+             "More like this: list the 20 samples of your library that sound most like this "
+             "layer's");
+    name(matchedAuditionSwitch.button, "Matched audition",
+         "Matched audition: samples clicked in a browser are heard at one loudness, so level "
+         "does not sway the choice (the hit keeps each layer's own level)");
     name(fourthScreen.pitchTrackingButton, "Hit Pitch tracking",
          "Pitch tracking: notes play the hit at their pitch");
 
@@ -68,7 +76,13 @@ void AudioPluginAudioProcessorEditor::nameControls()
         name(directoryFileViews[i].libraryButton, prefix + "Library folders",
              "Add or remove a library folder");
         name(directoryFileViews[i].searchField, prefix + "Search",
-             "Search the whole library by name");
+             "Search the whole library by name, and by sound with \"type:kick\" (snare, clap, "
+             "hat, cymbal, tom, percussion, other)");
+        name(directoryFileViews[i].typeButton, prefix + "Sample type",
+             "Type: list every kick, snare, hat... of your library (a spin then draws from it), "
+             "or search within one type");
+        name(directoryFileViews[i].orderButton, prefix + "Order",
+             "Order of a folder's samples: by name, length, brightness or loudness");
         name(directoryFileViews[i].subfoldersButton, prefix + "Spin subfolders",
              "Spin from subfolders too: a spin draws from the shown folder and every folder "
              "below it");

@@ -49,6 +49,9 @@ inline const Box playingControls{822, 779, 153, 25};
 inline const Box spinAmounts{900, 392, 94, 244};
 /** The "Quality" switch ("HQ"), right of the master knob. */
 inline const Box qualitySwitch{771, 736, 36, 18};
+/** The matched audition switch, in the margin under "SAMPLES": clicks in the browsers are
+    heard at one loudness. */
+inline const Box matchedAudition{60, 538, 32, 18};
 /** The window's size menu, in the margin under "HIT". */
 inline const Box sizeMenu{8, 788, 50, 20};
 /** The wider library view, over the whole window while it is open. */
@@ -60,7 +63,10 @@ inline const Box libraryView{0, 0, windowWidth, windowHeight};
 namespace BrowserPanel
 {
 inline const Box libraryButton{0, 0, 20, 18};
-inline const Box searchField{21, 0, 175, 18};
+inline const Box searchField{21, 0, 112, 18};
+/** The type menu (a sample type across the library) and the order of a folder's files. */
+inline const Box typeButton{134, 0, 30, 18};
+inline const Box orderButton{165, 0, 31, 18};
 inline const Box lists{0, 19, 238, 131};
 /** The spin's "subfolders" switch and the button that opens the wider library view. */
 inline const Box subfoldersButton{197, 0, 20, 18};
@@ -74,6 +80,8 @@ inline const Box play{0, 123, 18, 18};
 inline const Box phaseInvert{62, 123, 32, 18};
 inline const Box reverse{96, 123, 32, 18};
 inline const Box exportSample{130, 123, 32, 18};
+/** "More like this": the library's samples nearest to the layer's, in its browser. */
+inline const Box similar{166, 123, 32, 18};
 inline const Box active{207, 123, 18, 18};
 } // namespace ScreenPanel
 

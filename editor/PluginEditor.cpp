@@ -4,6 +4,7 @@
 #include "KnobSetup.h"
 #include "PellinaxArt.h"
 
+#include "../analysis/AuditionLevel.h"
 #include "../processor/ParameterIds.h"
 #include "../processor/WindowSize.h"
 
@@ -101,6 +102,7 @@ void AudioPluginAudioProcessorEditor::setFocusOrder()
         next(directoryFileViews[i]);
         next(folders[i]);
     }
+    next(matchedAuditionSwitch);
     next(spinAmountsPanel);
     next(fourthScreen);
     next(adsrSliders[3]);
@@ -162,6 +164,7 @@ AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
 {
     processorRef.onWindowSizeRestored = nullptr;
     processorRef.onSpinSubfoldersRestored = nullptr;
+    processorRef.onBrowserSettingsRestored = nullptr;
     cancelPendingUpdate();
     // A size the user chose a moment ago is kept although the window closes first.
     if (isTimerRunning())
@@ -284,6 +287,7 @@ void AudioPluginAudioProcessorEditor::addChildrenInStackingOrder()
     addAndMakeVisible(historyButtons);
     addAndMakeVisible(spinAmountsPanel);
     addAndMakeVisible(qualitySwitch);
+    addAndMakeVisible(matchedAuditionSwitch);
     addAndMakeVisible(sizeMenu);
     addChildComponent(*libraryView);
 }
@@ -294,7 +298,10 @@ void AudioPluginAudioProcessorEditor::connectCallbacks()
     // plays the whole hit.
     for (std::size_t i = 0; i < screens.size(); ++i)
         screens[i].playButton.onClick = [this, i]
-        { processorRef.engine.layers[i].requestRestart(); };
+        {
+            processorRef.engine.layers[i].setAuditionTrim(1.0f); // the layer as it is
+            processorRef.engine.layers[i].requestRestart();
+        };
     fourthScreen.playButton.onClick = [this] { processorRef.engine.triggerHit(); };
 
     // Every change of a layer's playback data (a load, its polarity or direction, the cut mode
@@ -426,7 +433,32 @@ void AudioPluginAudioProcessorEditor::connectSampleBrowsers()
                 processorRef.getSelectedFileName(i));
         };
         folders[static_cast<std::size_t>(i)].nudgeButton.onClick = [&browser] { browser.nudge(); };
+        // The order of the file list is the project's; a change is kept with it.
+        browser.onOrderChanged = [this, i]
+        {
+            processorRef.browserSettings.orders[static_cast<std::size_t>(i)] =
+                static_cast<int>(directoryFileViews[static_cast<std::size_t>(i)].getOrder());
+        };
+        // More like this: the library samples nearest to the layer's, listed in its browser.
+        screens[static_cast<std::size_t>(i)].similarButton.onClick = [this, i, &browser]
+        { browser.showSimilar(processorRef.getLoadedFile(i)); };
     }
+    matchedAuditionSwitch.button.onClick = [this] {
+        processorRef.browserSettings.matchedAudition =
+            matchedAuditionSwitch.button.getToggleState();
+    };
+    applyBrowserSettings();
+    // A restored state brings its own orders and switch; they are shown on this thread.
+    juce::Component::SafePointer<AudioPluginAudioProcessorEditor> self(this);
+    processorRef.onBrowserSettingsRestored = [self]
+    {
+        juce::MessageManager::callAsync(
+            [self]
+            {
+                if (self != nullptr)
+                    self->applyBrowserSettings();
+            });
+    };
 
     // A state the host restores while the window is open: the browsers show its files.
     processorRef.sampleLayers.onFileRestored = [this](int layer, const juce::File& file)
@@ -503,10 +535,31 @@ juce::String AudioPluginAudioProcessorEditor::loadIntoLayer(int layer, const juc
     return shortError;
 }
 
+void AudioPluginAudioProcessorEditor::applyBrowserSettings()
+{
+    for (std::size_t i = 0; i < directoryFileViews.size(); ++i)
+    {
+        const int order = processorRef.browserSettings.orders[i].load();
+        if (order >= 0 && order < LibraryAnalysis::numOrders)
+            directoryFileViews[i].setOrder(static_cast<LibraryAnalysis::Order>(order));
+    }
+    matchedAuditionSwitch.button.setToggleState(processorRef.browserSettings.matchedAudition.load(),
+                                                juce::dontSendNotification);
+}
+
 void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool audition)
 {
     auto& browser = directoryFileViews[static_cast<std::size_t>(layer)];
     const auto file = browser.fileList.getSelectedFile();
+    if (audition)
+    {
+        // Matched audition: the click is heard at one loudness; the hit keeps the layer's.
+        float trim = 1.0f;
+        if (processorRef.browserSettings.matchedAudition.load())
+            if (const auto sound = browser.getAnalysis().find(file))
+                trim = AuditionLevel::gainFor(sound->measurements);
+        processorRef.engine.layers[static_cast<std::size_t>(layer)].setAuditionTrim(trim);
+    }
     juce::String error;
     if (file != juce::File())
         error = processorRef.chooseSample(layer, file, audition);
@@ -564,7 +617,8 @@ void AudioPluginAudioProcessorEditor::resized()
         directoryFileViews[i].setLayout(
             {EditorLayout::BrowserPanel::libraryButton, EditorLayout::BrowserPanel::searchField,
              EditorLayout::BrowserPanel::lists, EditorLayout::BrowserPanel::subfoldersButton,
-             EditorLayout::BrowserPanel::libraryViewButton});
+             EditorLayout::BrowserPanel::libraryViewButton, EditorLayout::BrowserPanel::typeButton,
+             EditorLayout::BrowserPanel::orderButton});
     }
     for (std::size_t i = 0; i < sampleNames.size(); ++i)
         place(sampleNames[i], EditorLayout::sampleNames[i]);
@@ -585,6 +639,7 @@ void AudioPluginAudioProcessorEditor::resized()
     place(historyButtons, EditorLayout::historyButtons);
     place(spinAmountsPanel, EditorLayout::spinAmounts);
     place(qualitySwitch, EditorLayout::qualitySwitch);
+    place(matchedAuditionSwitch, EditorLayout::matchedAudition);
     place(sizeMenu, EditorLayout::sizeMenu);
     place(*libraryView, EditorLayout::libraryView);
     focusRing.update();

@@ -11,6 +11,7 @@
 #include "HistoryButtons.h"
 #include "KeyboardAccess.h"
 #include "MasterSlider.h"
+#include "MatchedAuditionSwitch.h"
 #include "PlayingControls.h"
 #include "QualitySwitch.h"
 #include "RotarySliderStyle.h"
@@ -106,6 +107,8 @@ private:
     /** Loads the file selected in a layer's browser into that layer (heard when audition is
         set), or says in the browser why it could not. */
     void chooseSelectedFile(int layer, bool audition);
+    /** Shows the project's browser orders and matched audition switch. */
+    void applyBrowserSettings();
 
     /** Loads a file into a layer as a click in its browser does (one step of the history),
         from the library view or a spin's draw from a subfolder; the browser then shows it
@@ -150,6 +153,7 @@ private:
     HistoryButtons historyButtons;
     SpinAmountsPanel spinAmountsPanel;
     QualitySwitch qualitySwitch;
+    MatchedAuditionSwitch matchedAuditionSwitch;
     SizeMenu sizeMenu;
     std::unique_ptr<LibraryView> libraryView; // over the whole window while open
     juce::TooltipWindow tooltipWindow{this, 700};

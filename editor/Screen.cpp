@@ -29,6 +29,8 @@ Screen::Screen(AudioPluginAudioProcessor& processor, int slot)
           EmbeddedArt::twoState(PellinaxArt::folder_button_png, PellinaxArt::folder_button_pngSize))
     , activeImages(EmbeddedArt::twoState(PellinaxArt::on_off_screen_button_png,
                                          PellinaxArt::on_off_screen_button_pngSize))
+    , similarImages(EmbeddedArt::twoState(PellinaxArt::similar_button_png,
+                                          PellinaxArt::similar_button_pngSize))
 {
     for (auto* button :
          {&playButton, &phaseInvertButton, &reverseButton, &exportButton, &activeButton})
@@ -39,6 +41,9 @@ Screen::Screen(AudioPluginAudioProcessor& processor, int slot)
     EmbeddedArt::setImages(reverseButton, reverseImages);
     EmbeddedArt::setImages(exportButton, exportImages);
     EmbeddedArt::setImages(activeButton, activeImages);
+    EmbeddedArt::setImages(similarButton, similarImages);
+    if (slot <= 3)
+        addAndMakeVisible(similarButton);
 
     for (auto* toggle : {&phaseInvertButton, &reverseButton, &activeButton})
         toggle->setClickingTogglesState(true);
@@ -51,5 +56,6 @@ void Screen::resized()
     phaseInvertButton.setBounds(phaseInvert);
     reverseButton.setBounds(reverse);
     exportButton.setBounds(exportSample);
+    similarButton.setBounds(EditorLayout::ScreenPanel::similar);
     activeButton.setBounds(active);
 }

@@ -23,6 +23,8 @@ public:
     juce::ImageButton phaseInvertButton;
     juce::ImageButton reverseButton;
     juce::ImageButton exportButton;
+    /** "More like this" (sample layers only): its owner sets the action. */
+    juce::ImageButton similarButton;
     juce::ImageButton activeButton;
 
 private:
@@ -32,7 +34,8 @@ private:
     std::unique_ptr<Attachment> reverseAttachment;
     std::unique_ptr<Attachment> activeAttachment;
 
-    EmbeddedArt::TwoState playImages, phaseInvertImages, reverseImages, exportImages, activeImages;
+    EmbeddedArt::TwoState playImages, phaseInvertImages, reverseImages, exportImages, activeImages,
+        similarImages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Screen)
 };

@@ -211,6 +211,7 @@ void AudioPluginAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
                                                 spinSubfolders[2].load()};
         if (const auto text = SpinSubfolders::toText(switches); text.isNotEmpty())
             xml->setAttribute(SpinSubfolders::attribute, text);
+        browserSettings.writeTo(*xml);
         copyXmlToBinary(*xml, destData);
     }
 }
@@ -240,6 +241,7 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
     xml->removeAttribute(WindowSize::attribute);
     const auto switches = SpinSubfolders::parse(xml->getStringAttribute(SpinSubfolders::attribute));
     xml->removeAttribute(SpinSubfolders::attribute);
+    browserSettings.readFrom(*xml);
 
     if (restored->presetName)
         presetManager.setCurrentPreset(*restored->presetName);
@@ -256,6 +258,8 @@ void AudioPluginAudioProcessor::setStateInformation(const void* data, int sizeIn
         spinSubfolders[n].store(switches[n]);
     if (onSpinSubfoldersRestored)
         onSpinSubfoldersRestored();
+    if (onBrowserSettingsRestored)
+        onBrowserSettingsRestored();
 
     // The restored files are heard with or without an editor: loaded before this returns on
     // the message thread, handed to it from any other (see SampleLayers::restoreFiles).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../presets/PresetManager.h"
+#include "BrowserSettings.h"
 #include "EditHistory.h"
 #include "RawParameters.h"
 #include "SampleLayers.h"
@@ -141,6 +142,10 @@ public:
     /** Called after a state was restored, on the thread that restored it, so that an open
         window shows its switches. */
     std::function<void()> onSpinSubfoldersRestored;
+    /** The browsers' orders and the matched audition switch the project keeps. */
+    BrowserSettings browserSettings;
+    /** Called after a state was restored, on the thread that restored it. */
+    std::function<void()> onBrowserSettingsRestored;
 
 private:
     EditHistory::Samples historySamples();

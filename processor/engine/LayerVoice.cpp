@@ -562,5 +562,17 @@ void LayerVoice::renderTriggered(const BlockOutput& out, bool reverse) noexcept
 
 void LayerVoice::renderAudition(const BlockOutput& out) noexcept
 {
+    // The trim scales the layer's gain for this block only; the hit's gain stays the layer's.
+    const double trim = static_cast<double>(auditionTrim.load(std::memory_order_relaxed));
+    if (trim == 1.0)
+    {
+        render(out, false, false);
+        return;
+    }
+    const double ownGain = gain, ownGlideFrom = glideFromGain;
+    gain *= trim;
+    glideFromGain *= trim;
     render(out, false, false);
+    gain = ownGain;
+    glideFromGain = ownGlideFrom;
 }

@@ -65,6 +65,15 @@ public:
         sounds). */
     void requestRestart() noexcept { restartRequested.store(true, std::memory_order_release); }
 
+    /** The gain an audition is heard at besides the layer's own (matched audition evens out
+        the loudness of samples clicked in a browser); 1 for anything else. A hit never
+        hears it. Any thread. */
+    void setAuditionTrim(float trim) noexcept
+    {
+        auditionTrim.store(trim, std::memory_order_relaxed);
+    }
+    float getAuditionTrim() const noexcept { return auditionTrim.load(std::memory_order_relaxed); }
+
     /** Drops a restart request not taken yet (for an offline render of another layer). */
     void cancelRestartRequest() noexcept
     {
@@ -191,6 +200,7 @@ public:
     bool bandLimited = false;
     StereoFilterSet filters;
     double gain = 0.0;
+    std::atomic<float> auditionTrim{1.0f};
     // In a block where the engine changed gain: the gain at the block's first sample, from
     // which the gain glides to the new one (GainGlide).
     double glideFromGain = 0.0;

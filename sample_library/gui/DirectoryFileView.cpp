@@ -5,6 +5,7 @@
 #include "../SampleFormats.h"
 #include "../SampleIndex.h"
 #include "../SampleRoot.h"
+#include "SoundTypeTags.h"
 
 #include <map>
 #include <set>
@@ -60,6 +61,8 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
         if (isSearching())
             searchField.clear();
         searchText = {};
+        similarTo = juce::File();
+        updateSoundButtons();
     };
     folderList.navigateTo = [this](const juce::File& entry) { return showLevelOf(entry); };
     folderList.onOpenFolder = [this](const juce::File& folder)
@@ -107,7 +110,9 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     addAndMakeVisible(libraryButton);
 
     searchField.setTextToShowWhenEmpty("Search all samples", hintText);
-    searchField.setTooltip("Type words of a sample's name or folder, in any order");
+    searchField.setTooltip("Type words of a sample's name or folder, in any order, and "
+                           "\"type:kick\" (snare, clap, hat, cymbal, tom, percussion, other) "
+                           "for samples that sound like one");
     searchField.setFont(juce::Font(12.0f));
     searchField.setIndents(4, 2);
     searchField.setColour(juce::TextEditor::backgroundColourId, juce::Colours::black);
@@ -184,10 +189,37 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     index = SampleIndex::shared(root);
     index->addChangeListener(this);
     index->requestScan();
+
+    // The process's one analysis, fed from the index.
+    analysis = LibraryAnalysis::shared(index);
+    fileList.tagOf = [this](const juce::File& file) -> DirectoryView::Tag
+    {
+        if (const auto sound = analysis->find(file))
+            return {SoundTypeTags::shortName(sound->type), SoundTypeTags::colour(sound->type)};
+        return {};
+    };
+    showButtonMenu = [](juce::PopupMenu menu, juce::Component& button)
+    { menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&button)); };
+    for (auto* button : {&typeButton, &orderButton})
+    {
+        button->setColour(juce::TextButton::buttonColourId, juce::Colours::black);
+        button->setColour(juce::TextButton::textColourOffId, accent.brighter(0.6f));
+        addAndMakeVisible(*button);
+    }
+    typeButton.setTooltip("Sample type: list every kick, snare, hat... of your library, or "
+                          "search within one type (\"type:kick\" in the search)");
+    typeButton.onClick = [this] { showButtonMenu(typeMenu(), typeButton); };
+    orderButton.setTooltip("Order of a folder's samples: by name, length, brightness or "
+                           "loudness");
+    orderButton.onClick = [this] { showButtonMenu(orderMenu(), orderButton); };
+    analysisWatch.tick = [this] { analysisMoved(); };
+    analysisWatch.startTimerHz(2);
+    updateSoundButtons();
 }
 
 DirectoryFileView::~DirectoryFileView()
 {
+    analysisWatch.stopTimer();
     index->removeChangeListener(this);
     libraryFolderChanges->removeChangeListener(this);
     stopTimer();
@@ -246,6 +278,8 @@ void DirectoryFileView::resized()
 {
     libraryButton.setBounds(layout.libraryButton);
     searchField.setBounds(layout.searchField);
+    typeButton.setBounds(layout.typeButton);
+    orderButton.setBounds(layout.orderButton);
     subfoldersButton.setBounds(layout.subfoldersButton);
     libraryViewButton.setBounds(layout.libraryViewButton);
     auto area = layout.lists;
@@ -543,8 +577,10 @@ void DirectoryFileView::search(const juce::String& text)
     if (trimmed == searchText)
         return;
     searchText = trimmed;
+    similarTo = juce::File();
     cancelRestore();
     runSearch();
+    updateSoundButtons();
 }
 
 void DirectoryFileView::runSearch()
@@ -556,24 +592,191 @@ void DirectoryFileView::runSearch()
         return;
     }
 
-    const auto found = index->search(searchText, maxResults);
     juce::Array<juce::File> files;
+    if (isShowingSimilar())
+    {
+        for (const auto& neighbour : analysis->nearest(similarTo, numSimilar))
+            files.add(neighbour.file);
+        showResults(files);
+        return;
+    }
+
+    const auto parsed = SoundTypeTags::parse(searchText);
+    if (parsed.badType.isNotEmpty())
+    {
+        showNotice("No type \"" + parsed.badType +
+                   "\": kick, snare, clap, hat, cymbal, tom, percussion or other.");
+        showResults({});
+        return;
+    }
+    if (!parsed.type)
+    {
+        for (const auto& entry : index->search(parsed.words, maxResults))
+            files.add(entry.file);
+        showResults(files);
+        return;
+    }
+
+    // A type: the measured samples of that type in the libraries present now, alone or
+    // among those whose names hold the words.
+    const auto present = [this]
+    {
+        juce::Array<juce::File> libraries;
+        for (const auto& library : LibraryFolders::allLibraries(root))
+            if (library.isDirectory())
+                libraries.add(library);
+        return libraries;
+    }();
+    const auto isPresent = [&present](const juce::File& file)
+    {
+        for (const auto& library : present)
+            if (file.isAChildOf(library))
+                return true;
+        return false;
+    };
+    if (parsed.words.isEmpty())
+    {
+        for (const auto& file : analysis->filesOfType(*parsed.type))
+            if (files.size() < maxTypeResults && isPresent(file))
+                files.add(file);
+    }
+    else
+    {
+        for (const auto& entry : index->search(parsed.words, maxTypeResults))
+            if (files.size() < maxResults)
+                if (const auto sound = analysis->find(entry.file);
+                    sound && sound->type == *parsed.type)
+                    files.add(entry.file);
+    }
+    showResults(files);
+}
+
+void DirectoryFileView::showResults(const juce::Array<juce::File>& files)
+{
     juce::StringArray texts;
     // Names that differ only by their extension keep it.
     std::map<juce::String, int> baseNames;
-    for (const auto& entry : found)
-        ++baseNames[entry.file.getFileNameWithoutExtension().toLowerCase()];
-    for (const auto& entry : found)
+    for (const auto& file : files)
+        ++baseNames[file.getFileNameWithoutExtension().toLowerCase()];
+    for (const auto& file : files)
     {
-        const auto& file = entry.file;
         const bool twin = baseNames[file.getFileNameWithoutExtension().toLowerCase()] > 1;
-        files.add(file);
         texts.add((twin ? file.getFileName() : file.getFileNameWithoutExtension()) + "  " +
                   juce::String::charToString(0x00b7) + "  " +
                   file.getParentDirectory().getFileName());
     }
     fileList.showFolder({});
     fileList.setExtraFolders(files, texts);
+}
+
+// --- Sounds -------------------------------------------------------------------------------
+
+juce::PopupMenu DirectoryFileView::typeMenu()
+{
+    const auto current = SoundTypeTags::parse(searchText).type;
+    juce::PopupMenu menu;
+    menu.addItem("Any Type", true, isSearching() && !current.has_value() && !isShowingSimilar(),
+                 [this] { searchType(std::nullopt); });
+    menu.addSeparator();
+    for (const auto type : SoundTypes::all)
+    {
+        const auto count = static_cast<int>(analysis->filesOfType(type).size());
+        menu.addItem(SoundTypeTags::pluralName(type) + "  (" + juce::String(count) + ")", true,
+                     current == type, [this, type] { searchType(type); });
+    }
+    if (const int pending = analysis->pendingCount(); pending > 0)
+    {
+        menu.addSeparator();
+        menu.addItem("Measuring " + juce::String(pending) + " more samples...", false, false,
+                     nullptr);
+    }
+    if (const auto message = analysis->message(); message.isNotEmpty())
+        menu.addItem(message, false, false, nullptr);
+    return menu;
+}
+
+void DirectoryFileView::searchType(std::optional<SoundType> type)
+{
+    const auto text =
+        SoundTypeTags::withType(isShowingSimilar() ? juce::String() : searchText, type);
+    searchField.setText(text, juce::dontSendNotification);
+    search(text);
+}
+
+juce::PopupMenu DirectoryFileView::orderMenu()
+{
+    juce::PopupMenu menu;
+    static const char* const texts[]{"By Name", "By Length (Shortest First)",
+                                     "By Brightness (Darkest First)",
+                                     "By Loudness (Quietest First)"};
+    for (int n = 0; n < LibraryAnalysis::numOrders; ++n)
+    {
+        const auto chosen = static_cast<LibraryAnalysis::Order>(n);
+        menu.addItem(texts[n], true, order == chosen,
+                     [this, chosen]
+                     {
+                         setOrder(chosen);
+                         if (onOrderChanged)
+                             onOrderChanged();
+                     });
+    }
+    return menu;
+}
+
+void DirectoryFileView::setOrder(LibraryAnalysis::Order newOrder)
+{
+    order = newOrder;
+    if (order == LibraryAnalysis::Order::name)
+        fileList.sortEntries = nullptr;
+    else
+        fileList.sortEntries = [this](juce::Array<juce::File>& files)
+        { analysis->sort(files, order); };
+    fileList.resort();
+    updateSoundButtons();
+}
+
+void DirectoryFileView::showSimilar(const juce::File& file)
+{
+    cancelRestore();
+    clearNotice();
+    if (file == juce::File())
+        return;
+    if (!analysis->find(file).has_value())
+    {
+        showNotice(file.getFileName() + (analysis->pendingCount() > 0
+                                             ? " is not measured yet: try again in a moment."
+                                             : " is not in your library, so it is not measured."));
+        return;
+    }
+    similarTo = file;
+    searchText = juce::String::charToString(0x2248) + " " + file.getFileNameWithoutExtension();
+    searchField.setText(searchText, juce::dontSendNotification);
+    runSearch();
+    updateSoundButtons();
+}
+
+void DirectoryFileView::analysisMoved()
+{
+    const std::array<int, 3> seen{analysis->measuredCount(), analysis->unreadableCount(),
+                                  analysis->roundsDone()};
+    if (seen == analysisSeen)
+        return;
+    analysisSeen = seen;
+    if (order != LibraryAnalysis::Order::name)
+        fileList.resort();
+    if (isSearching() && !isShowingSimilar() && SoundTypeTags::parse(searchText).type)
+        runSearch(); // more samples of the type are measured
+    fileList.repaint();
+}
+
+void DirectoryFileView::updateSoundButtons()
+{
+    const auto type = isShowingSimilar() ? std::nullopt : SoundTypeTags::parse(searchText).type;
+    typeButton.setButtonText(type ? SoundTypeTags::shortName(*type) : juce::String("type"));
+    typeButton.setToggleState(type.has_value(), juce::dontSendNotification);
+    static const char* const labels[]{"A-Z", "len", "bright", "loud"};
+    orderButton.setButtonText(labels[static_cast<int>(order)]);
+    orderButton.setToggleState(order != LibraryAnalysis::Order::name, juce::dontSendNotification);
 }
 
 void DirectoryFileView::copyStarterKit()
@@ -619,7 +822,9 @@ void DirectoryFileView::restore(const juce::String& fileName)
     {
         searchField.clear();
         searchText = {};
+        similarTo = juce::File();
         fileList.setExtraFolders({});
+        updateSoundButtons();
     }
     pendingFileName = fileName;
     restoring = true;

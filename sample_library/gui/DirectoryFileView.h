@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../analysis/LibraryAnalysis.h"
 #include "../../library_index/LibraryIndex.h"
 #include "../SampleCopy.h"
 #include "DirectoryView.h"
@@ -7,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -186,15 +188,55 @@ public:
     /** The folder the library view opens at: the shown folder when it lies in a library. */
     juce::File libraryViewFolder() const;
 
+    // --- Sounds ---------------------------------------------------------------------------
+    // Every library sample is measured in the background (LibraryAnalysis): a file's row
+    // shows its type as a tag, the search takes "type:kick" (alone it lists every kick of the
+    // library, which a spin then draws from), the type button's menu sets it, the order
+    // button sorts a folder's files by name, length, brightness or loudness, and
+    // showSimilar lists the samples nearest to a sound.
+
+    /** The process's analysis of the library. */
+    LibraryAnalysis& getAnalysis() noexcept { return *analysis; }
+
+    /** The type menu: any type, then each type with how many samples of it the library
+        holds; a choice sets the search's "type:". */
+    juce::PopupMenu typeMenu();
+    /** Shows a menu at a button; a test sees here what would be shown. */
+    std::function<void(juce::PopupMenu menu, juce::Component& button)> showButtonMenu;
+    /** Sets the search's type (none: takes it out), keeping its words. */
+    void searchType(std::optional<SoundType> type);
+
+    /** The order menu: name, length, brightness, loudness. */
+    juce::PopupMenu orderMenu();
+    /** The order of a folder's files (not measured ones last, by name). */
+    void setOrder(LibraryAnalysis::Order order);
+    LibraryAnalysis::Order getOrder() const noexcept { return order; }
+    /** The user chose another order (to be remembered with the project). */
+    std::function<void()> onOrderChanged;
+
+    /** Lists, in place of the folder's files, the library samples that sound most like the
+        file, nearest first (the search field names the file); any search or choice of a
+        folder ends it. Says so in a notice when the file is not measured (yet). */
+    void showSimilar(const juce::File& file);
+    bool isShowingSimilar() const noexcept { return similarTo != juce::File(); }
+    static constexpr int numSimilar = 20;
+    /** At most this many samples are listed for a type alone. */
+    static constexpr int maxTypeResults = 100000;
+
+    juce::TextButton typeButton{"type"};
+    juce::TextButton orderButton{"A-Z"};
+
     /** Where the browser's parts sit, in its own pixels (the window's layout table gives
         them). */
     struct Layout
     {
         juce::Rectangle<int> libraryButton{0, 0, 20, 18};
-        juce::Rectangle<int> searchField{21, 0, 175, 18};
+        juce::Rectangle<int> searchField{21, 0, 112, 18};
         juce::Rectangle<int> lists{0, 19, 238, 131};
         juce::Rectangle<int> subfoldersButton{197, 0, 20, 18};
         juce::Rectangle<int> libraryViewButton{218, 0, 20, 18};
+        juce::Rectangle<int> typeButton{134, 0, 30, 18};
+        juce::Rectangle<int> orderButton{165, 0, 31, 18};
     };
     void setLayout(const Layout& newLayout);
 
@@ -255,6 +297,10 @@ private:
     void setLevel(const juce::File& opened);
     bool isTopLevelEntry(const juce::File& folder) const;
     void runSearch();
+    /** Lists files in place of the folder's, each named with its folder. */
+    void showResults(const juce::Array<juce::File>& files);
+    void analysisMoved();
+    void updateSoundButtons();
     void showFavourites();
 
     Layout layout;
@@ -263,6 +309,16 @@ private:
     juce::StringArray topExtraTexts;
     juce::String searchText;
     std::shared_ptr<LibraryIndex> index;
+    std::shared_ptr<LibraryAnalysis> analysis;
+    LibraryAnalysis::Order order = LibraryAnalysis::Order::name;
+    juce::File similarTo;
+    std::array<int, 3> analysisSeen{-1, -1, -1}; // the analysis's progress when last looked at
+    /** Looks twice a second whether the analysis has measured more. */
+    struct AnalysisWatch : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    } analysisWatch;
     std::unique_ptr<juce::FileChooser> folderChooser;
 
     juce::String pendingFileName;

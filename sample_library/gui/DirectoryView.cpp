@@ -4,6 +4,8 @@
 #include "../SampleFormats.h"
 #include "../SampleRoot.h"
 
+#include <unordered_map>
+
 namespace
 {
 const juce::Colour rowBackground{juce::Colours::black};
@@ -171,7 +173,7 @@ bool DirectoryView::isFolder(int row) const
         return extra != juce::File() && !SampleFormats::hasSampleExtension(extra.getFileName());
     }
     juce::DirectoryContentsList::FileInfo info;
-    return contents.getFileInfo(index, info) && info.isDirectory;
+    return contents.getFileInfo(contentsIndex(index), info) && info.isDirectory;
 }
 
 juce::File DirectoryView::getFile(int row) const
@@ -184,7 +186,7 @@ juce::File DirectoryView::getFile(int row) const
     if (index >= contents.getNumFiles())
         return extras[index - contents.getNumFiles()];
     juce::DirectoryContentsList::FileInfo info;
-    if (!contents.getFileInfo(index, info))
+    if (!contents.getFileInfo(contentsIndex(index), info))
         return {};
     return SampleRoot::child(contents.getDirectory(), info.filename);
 }
@@ -207,8 +209,64 @@ int DirectoryView::findRow(const juce::String& fileName) const
     juce::DirectoryContentsList::FileInfo info;
     for (int row = 0; contents.getFileInfo(row, info); ++row)
         if (info.filename == fileName)
-            return firstContentRow() + row;
+            return firstContentRow() + positionOf(row);
     return -1;
+}
+
+int DirectoryView::contentsIndex(int position) const
+{
+    return position >= 0 && position < static_cast<int>(order.size())
+               ? order[static_cast<size_t>(position)]
+               : position;
+}
+
+int DirectoryView::positionOf(int index) const
+{
+    return index >= 0 && index < static_cast<int>(positions.size())
+               ? positions[static_cast<size_t>(index)]
+               : index;
+}
+
+void DirectoryView::rebuildOrder()
+{
+    order.clear();
+    positions.clear();
+    if (sortEntries == nullptr)
+        return;
+    const int count = contents.getNumFiles();
+    juce::Array<juce::File> files;
+    std::unordered_map<juce::String, int> indexOf;
+    juce::DirectoryContentsList::FileInfo info;
+    for (int index = 0; index < count && contents.getFileInfo(index, info); ++index)
+    {
+        const auto file = SampleRoot::child(contents.getDirectory(), info.filename);
+        files.add(file);
+        indexOf.emplace(file.getFullPathName(), index);
+    }
+    sortEntries(files);
+    if (files.size() != count)
+        return; // a sorter that lost or added entries is not followed
+    order.reserve(static_cast<size_t>(count));
+    positions.assign(static_cast<size_t>(count), 0);
+    for (const auto& file : files)
+    {
+        const auto found = indexOf.find(file.getFullPathName());
+        if (found == indexOf.end())
+        {
+            order.clear();
+            positions.clear();
+            return;
+        }
+        positions[static_cast<size_t>(found->second)] = static_cast<int>(order.size());
+        order.push_back(found->second);
+    }
+}
+
+void DirectoryView::resort()
+{
+    syncRows();
+    followSelectedEntry();
+    listBox.repaint();
 }
 
 int DirectoryView::getSelectedRow() const
@@ -280,6 +338,7 @@ void DirectoryView::selectRowQuietly(int row)
 void DirectoryView::syncRows()
 {
     const juce::ScopedValueSetter<bool> silently(quiet, true);
+    rebuildOrder();
     listBox.updateContent();
 }
 
@@ -359,7 +418,8 @@ juce::String DirectoryView::rowText(int row) const
                    : file.getFileName() + " (" + file.getParentDirectory().getFileName() + ")";
     }
     juce::DirectoryContentsList::FileInfo info;
-    if (!contents.getFileInfo(index, info))
+    const int listed = contentsIndex(index);
+    if (!contents.getFileInfo(listed, info))
         return {};
     // Folder names are shown whole: "Drums.Vol.2" is a name, not a file with an extension.
     if (info.isDirectory || !info.filename.containsChar('.'))
@@ -369,8 +429,8 @@ juce::String DirectoryView::rowText(int row) const
     // together ("Kick.aif", "Kick.wav"): those keep their extensions.
     const auto shown = withoutExtension(info.filename);
     juce::DirectoryContentsList::FileInfo neighbour;
-    for (int other = juce::jmax(0, index - 3); other <= index + 3; ++other)
-        if (other != index && contents.getFileInfo(other, neighbour) && !neighbour.isDirectory &&
+    for (int other = juce::jmax(0, listed - 3); other <= listed + 3; ++other)
+        if (other != listed && contents.getFileInfo(other, neighbour) && !neighbour.isDirectory &&
             withoutExtension(neighbour.filename).equalsIgnoreCase(shown))
             return info.filename;
     return shown;
@@ -428,6 +488,21 @@ void DirectoryView::paintListBoxItem(int row, juce::Graphics& g, int width, int 
         g.drawText(juce::String::charToString(0x203a), width - openArrowWidth, 0, openArrowWidth,
                    height, juce::Justification::centred, false);
         textWidth -= openArrowWidth;
+    }
+    else if (tagOf != nullptr && !upRow && !isFolder(row))
+    {
+        if (const auto tag = tagOf(getFile(row)); tag.text.isNotEmpty())
+        {
+            const juce::Rectangle<float> box(static_cast<float>(width - tagWidth), 2.5f,
+                                             static_cast<float>(tagWidth - 3),
+                                             static_cast<float>(height) - 5.0f);
+            g.setColour(tag.colour.withMultipliedAlpha(locked ? 0.12f : 0.22f));
+            g.fillRoundedRectangle(box, 2.0f);
+            g.setColour(tag.colour.withMultipliedAlpha(locked ? 0.5f : 1.0f));
+            g.setFont(rowFont.withHeight(8.5f));
+            g.drawText(tag.text, box, juce::Justification::centred, false);
+            textWidth -= tagWidth;
+        }
     }
 
     g.setColour(colour);

@@ -60,6 +60,23 @@ public:
     void setUpRow(const juce::File& openedFolder);
     const juce::File& getUpRowFolder() const noexcept { return upFolder; }
 
+    /** A small label drawn at the right end of a file's row (its type), when given. */
+    struct Tag
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+    /** The tag of a file row; an empty text draws none. Asked while painting. */
+    std::function<Tag(const juce::File& file)> tagOf;
+    /** The width a tag takes at the row's right end. */
+    static constexpr int tagWidth = 27;
+
+    /** Orders the folder's own entries (a file list's files); none: name order. Asked
+        whenever the rows change; call resort() when the order it gives has changed. */
+    std::function<void(juce::Array<juce::File>& files)> sortEntries;
+    /** Orders the rows again (see sortEntries), keeping the selection on its entry. */
+    void resort();
+
     /** Asked by selectEntry for an entry this list does not hold: shows the place where it is
         listed, returning false when there is none. */
     std::function<bool(const juce::File& entry)> navigateTo;
@@ -154,6 +171,12 @@ private:
 
     /** Brings the list box up to date with the scan, without callbacks. */
     void syncRows();
+    /** The folder's entries in the order sortEntries gives: position -> index in contents,
+        and back. Empty in name order. */
+    void rebuildOrder();
+    int contentsIndex(int position) const;
+    int positionOf(int index) const;
+    std::vector<int> order, positions;
     /** Puts the selection back on its entry after the rows changed. */
     void followSelectedEntry();
     void startScan();

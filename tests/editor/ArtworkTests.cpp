@@ -43,6 +43,8 @@ const Resource pictures[] = {
     {"keep_button_png", 74, 50},
     {"quality_button_png", 36, 36},
     {"vary_rotary_slider_png", 20, 2580},
+    {"similar_button_png", 32, 36},
+    {"matched_audition_button_png", 32, 36},
 };
 
 juce::Image decode(const char* resourceName)
@@ -60,7 +62,7 @@ bool differ(const juce::Image& a, juce::Rectangle<int> areaA, juce::Rectangle<in
 
 TEST(Artwork, EveryPictureDecodesAtItsSize)
 {
-    EXPECT_EQ(PellinaxArt::namedResourceListSize, 56) << "27 pictures at two densities, 2 fonts";
+    EXPECT_EQ(PellinaxArt::namedResourceListSize, 60) << "29 pictures at two densities, 2 fonts";
     for (const auto& picture : pictures)
     {
         const auto image = decode(picture.name);

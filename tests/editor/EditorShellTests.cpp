@@ -141,6 +141,7 @@ TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)
         {typeid(HistoryButtons), R(843, 19, 147, 25)},
         {typeid(SpinAmountsPanel), R(900, 392, 94, 244)},
         {typeid(QualitySwitch), R(771, 736, 36, 18)},
+        {typeid(MatchedAuditionSwitch), R(60, 538, 32, 18)},
         {typeid(SizeMenu), R(8, 788, 50, 20)},
         {typeid(juce::ResizableCornerComponent), R(982, 802, 18, 18)},
     };

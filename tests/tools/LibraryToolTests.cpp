@@ -1,6 +1,7 @@
 // pellinax-library and pellinax-render --library, run as their users run them, over real
 // nested folders in the test's temporary home.
 
+#include "analysis/SoundType.h"
 #include "sample_library/LibraryFolders.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
@@ -110,4 +111,73 @@ TEST(LibraryTool, TheRendererFindsLayersByNameInLibraryFoldersGivenForOneRun)
                                             "--layer1", "bd_01.flac", "-o", out.getFullPathName()});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.output.contains("not a folder")) << run.output;
+}
+
+TEST(LibraryTool, AnalysesTypesMeasuresAndFindsSimilarSamples)
+{
+    LibraryFolders::settingsFile().deleteFile();
+    ScopedFolder folder;
+    const auto drums = folder / "Drums";
+    // Low and high decaying tones: similar finds the low ones nearest a low one.
+    for (int i = 0; i < 6; ++i)
+    {
+        writeMonoFile(drums.getChildFile("low " + juce::String(i) + ".wav"),
+                      decayingTone(20000, (60.0 + 5.0 * i) / 44100.0), 44100.0, 16);
+        writeMonoFile(drums.getChildFile("high " + juce::String(i) + ".wav"),
+                      decayingTone(20000, (5000.0 + 300.0 * i) / 44100.0), 44100.0, 16);
+    }
+    ASSERT_EQ(library({"add", drums.getFullPathName()}).exitCode, 0);
+
+    auto run = library({"analyse"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("12 samples measured, 12 of them now")) << run.output;
+    run = library({"analyse"});
+    EXPECT_TRUE(run.output.contains("12 samples measured, 0 of them now")) << run.output;
+
+    // type: one line per file; a file that cannot be read says why and fails the run.
+    const auto broken = folder / "broken.wav";
+    broken.replaceWithText("not audio");
+    run = library({"type", drums.getChildFile("low 0.wav").getFullPathName(),
+                   broken.getFullPathName(), drums.getChildFile("high 0.wav").getFullPathName()});
+    EXPECT_EQ(run.exitCode, 1);
+    const auto typed = lines(run.output);
+    ASSERT_EQ(typed.size(), 3) << run.output;
+    int good = 0;
+    for (const auto& line : typed)
+    {
+        const auto fields = juce::StringArray::fromTokens(line, "\t", "");
+        if (fields.size() == 2 && SoundTypes::fromName(fields[0].toStdString()).has_value())
+        {
+            EXPECT_TRUE(juce::File(fields[1]).existsAsFile()) << line;
+            ++good;
+        }
+        else
+        {
+            EXPECT_TRUE(line.contains("broken.wav")) << line;
+        }
+    }
+    EXPECT_EQ(good, 2) << run.output;
+
+    // measure: a header, then every measurement of each file.
+    run = library({"measure", drums.getChildFile("high 2.wav").getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto measured = lines(run.output);
+    ASSERT_EQ(measured.size(), 2);
+    const auto header = juce::StringArray::fromTokens(measured[0], "\t", "");
+    const auto values = juce::StringArray::fromTokens(measured[1], "\t", "");
+    EXPECT_EQ(header[0], "path");
+    EXPECT_EQ(header.size(), values.size());
+    EXPECT_EQ(values[0], drums.getChildFile("high 2.wav").getFullPathName());
+    EXPECT_NEAR(values[header.indexOf("brightness")].getDoubleValue(), 5600.0, 600.0);
+
+    // similar: the library's samples, nearest first, the low tones before the high.
+    run = library({"similar", drums.getChildFile("low 0.wav").getFullPathName()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto near = lines(run.output);
+    ASSERT_EQ(near.size(), 11) << run.output << " (every other sample of the library)";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(near[i].contains("/low ")) << run.output;
+    EXPECT_FALSE(run.output.contains("broken.wav")) << "only the library's samples";
+    EXPECT_EQ(library({"similar"}).exitCode, 2);
+    EXPECT_TRUE(library({"--help"}).output.contains("similar FILE"));
 }

@@ -46,6 +46,8 @@ juce::Image undoButton();                      // 30 x 50
 juce::Image redoButton();                      // 30 x 50
 juce::Image keepButton(const Fonts& fonts);    // 74 x 50
 juce::Image qualityButton(const Fonts& fonts); // 36 x 36
+juce::Image similarButton();                   // 32 x 36
+juce::Image matchedAuditionButton();           // 32 x 36
 
 // The Standalone's icon for desktop menus (not embedded in the plug-in): 256 x 256.
 juce::Image appIcon();

@@ -306,6 +306,12 @@ juce::Image background(const Fonts& fonts)
             rowCaption(g, fonts, "WAVE", inWindow(waveformViews[0]).getCentreY(), 100.0f);
             rowCaption(g, fonts, "SHAPE", inWindow(adsrSliders[0]).getCentreY(), 100.0f);
             rowCaption(g, fonts, "SAMPLES", inWindow(folders[0]).getCentreY(), 100.0f);
+            // The matched audition switch's caption, under it.
+            const auto match = inWindow(matchedAudition);
+            spacedText(g, fonts.title(10.0f).withExtraKerningFactor(0.1f), "MATCH LEVEL",
+                       Area(match.getX() - 16.0f, match.getBottom() + 3.0f,
+                            match.getWidth() + 32.0f, 11.0f),
+                       juce::Justification::centred, Palette::textDim);
 
             panel(g, bottomFrame);
             rowCaption(g, fonts, "HIT", bottomFrame.getCentreY(), 56.0f);

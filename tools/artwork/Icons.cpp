@@ -211,6 +211,37 @@ void layersInTurn(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour c
     }
 }
 
+void similar(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    // Two waves of one shape, one over the other: sounds alike.
+    const auto c = area.getCentre();
+    g.setColour(colour);
+    for (const float dy : {-2.6f, 2.6f})
+    {
+        juce::Path wave;
+        wave.startNewSubPath(c.x - 7.0f, c.y + dy);
+        for (int i = 1; i <= 28; ++i)
+        {
+            const float x = c.x - 7.0f + static_cast<float>(i) * 0.5f;
+            wave.lineTo(x, c.y + dy - 1.6f * std::sin(static_cast<float>(i) * 0.45f));
+        }
+        g.strokePath(wave, juce::PathStrokeType(1.4f, juce::PathStrokeType::curved,
+                                                juce::PathStrokeType::rounded));
+    }
+}
+
+void matchedLevels(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    // Bars of different heights under one line: heard at one loudness.
+    const auto c = area.getCentre();
+    const float heights[] = {4.0f, 7.0f, 5.0f};
+    g.setColour(colour);
+    for (int i = 0; i < 3; ++i)
+        g.fillRoundedRectangle(c.x - 6.5f + 5.0f * static_cast<float>(i), c.y + 5.0f - heights[i],
+                               3.0f, heights[i], 0.8f);
+    g.drawLine(c.x - 8.0f, c.y - 4.0f, c.x + 8.0f, c.y - 4.0f, 1.3f);
+}
+
 void padlock(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool closed)
 {
     const auto c = area.getCentre();
@@ -255,6 +286,16 @@ juce::Image reverseButton()
 juce::Image folderButton()
 {
     return key(32, 18, exportSample);
+}
+
+juce::Image similarButton()
+{
+    return key(32, 18, similar);
+}
+
+juce::Image matchedAuditionButton()
+{
+    return key(32, 18, matchedLevels);
 }
 
 juce::Image onOffButton()

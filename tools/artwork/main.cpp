@@ -66,6 +66,8 @@ const std::vector<Picture>& pictures()
         {"redo_button.png", 30, 50, withoutFonts(redoButton)},
         {"keep_button.png", 74, 50, keepButton},
         {"quality_button.png", 36, 36, qualityButton},
+        {"similar_button.png", 32, 36, withoutFonts(similarButton)},
+        {"matched_audition_button.png", 32, 36, withoutFonts(matchedAuditionButton)},
         {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip), true, 129},
         {"pellinax.png", 256, 256, withoutFonts(appIcon), false},
     };

@@ -1,12 +1,17 @@
 // pellinax-library: lists, adds and removes library folders, brings the library index up to
-// date and searches it, as the plug-in's browsers see them.
+// date and searches it, and measures the library's sounds, as the plug-in's browsers see them.
 
+#include "analysis/AnalysisCommands.h"
+#include "analysis/LibraryAnalysis.h"
 #include "library_index/IndexStore.h"
 #include "processor/DataLocations.h"
 #include "sample_library/LibraryFolders.h"
 #include "sample_library/SampleFormats.h"
+#include "sample_library/SampleIndex.h"
 
 #include <iostream>
+#include <unistd.h>
+#include <unordered_set>
 
 namespace
 {
@@ -21,13 +26,33 @@ const char* const usage = R"(usage:
   pellinax-library search WORDS...   the indexed samples whose path below their library
                                      holds every word (any order, any case), one a line:
                                      name, tab, folder, tab, library, tab, full path
+  pellinax-library analyse           bring the index up to date, then measure every indexed
+                                     sample not measured yet (a progress bar on a terminal);
+                                     prints a summary
+  pellinax-library type FILE...      the type of each file (kick, snare, clap, hat, cymbal,
+                                     tom, percussion or other), one a line: type, tab, full
+                                     path
+  pellinax-library similar FILE      the 20 measured library samples that sound most like
+                                     the file, nearest first: type, tab, full path
+  pellinax-library measure FILE...   every measurement of each file, tab-separated, under a
+                                     header line: path, type, length (s), peak (dBFS),
+                                     loudness (LUFS), brightness (spectral centroid, Hz),
+                                     low, mid and high shares of the energy (below 200 Hz,
+                                     200 Hz - 4 kHz, above), attack (s, 10 % to 90 %), decay
+                                     (s, peak to -40 dB), flatness (0 tone .. 1 noise), pitch
+                                     (Hz, 0 when not tonal)
   pellinax-library --help            this text
 
 The library folders are kept in $XDG_CONFIG_HOME/Pellinax/library-folders.xml (~/.config when
-unset), shared with the plug-in; the index in $XDG_CACHE_HOME/Pellinax/library-index.sqlite.
+unset), shared with the plug-in; the index in $XDG_CACHE_HOME/Pellinax/library-index.sqlite,
+the measurements in $XDG_CACHE_HOME/Pellinax/sample-measurements.sqlite (a file measured once
+is not measured again until it changes). type, similar and measure read the stored
+measurements and store what they measure; a file that cannot be read gets a line on standard
+error saying why.
 
-Exit codes: 0 done (a search found something), 1 a search found nothing, 2 wrong usage,
-3 a folder or the settings could not be used, 4 the index could not be read or written.
+Exit codes: 0 done (a search found something), 1 a search found nothing or a file could not
+be read, 2 wrong usage, 3 a folder or the settings could not be used, 4 the index could not be
+read or written.
 )";
 
 enum Exit
@@ -141,6 +166,88 @@ int search(const juce::StringArray& words)
                   << "\n";
     return found.empty() ? nothingFound : done;
 }
+/** Says so on the error stream when the measurements are kept in memory only or were
+    rebuilt. */
+void warnAboutMeasurements(const MeasurementStore& store)
+{
+    if (const auto message = store.message(); message.isNotEmpty())
+        std::cerr << "pellinax-library: warning: " << message << std::endl;
+}
+
+/** Draws "[#####     ]  120 / 400" over itself on a terminal. */
+void drawProgress(int done, int total)
+{
+    constexpr int width = 40;
+    const int filled = total > 0 ? width * done / total : width;
+    std::cerr << "\r[" << std::string(static_cast<size_t>(filled), '#')
+              << std::string(static_cast<size_t>(width - filled), ' ') << "] " << done << " / "
+              << total << std::flush;
+}
+
+int analyse()
+{
+    warnAboutSettings();
+    auto index = std::make_shared<LibraryIndex>(SampleIndex::config(DataLocations::sampleRoot()));
+    if (const auto problem = index->getStore().getProblem(); problem.isNotEmpty())
+        return fail(problem, indexProblem);
+    while (index->getScansDone() == 0)
+        juce::Thread::sleep(20);
+    if (const auto problem = index->getLastChanges().problem; problem.isNotEmpty())
+        return fail(problem, indexProblem);
+
+    LibraryAnalysis analysis(index, MeasurementStore::defaultFile());
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    bool drawn = false;
+    while (!analysis.waitUntilCurrent(100))
+        if (terminal && analysis.roundSize() > 0)
+        {
+            drawProgress(analysis.roundSize() - analysis.pendingCount(), analysis.roundSize());
+            drawn = true;
+        }
+    const int total = analysis.measuredNow();
+    if (drawn)
+    {
+        drawProgress(total, total);
+        std::cerr << std::endl;
+    }
+    if (const auto message = analysis.message(); message.isNotEmpty())
+        std::cerr << "pellinax-library: warning: " << message << std::endl;
+    std::cout << analysis.measuredCount() << " samples measured, " << total << " of them now; "
+              << analysis.unreadableCount() << " could not be read\n";
+    return done;
+}
+
+int type(const juce::StringArray& files)
+{
+    MeasurementStore store(MeasurementStore::defaultFile());
+    warnAboutMeasurements(store);
+    return AnalysisCommands::type(files, &store, std::cout, std::cerr);
+}
+
+int measure(const juce::StringArray& files)
+{
+    MeasurementStore store(MeasurementStore::defaultFile());
+    warnAboutMeasurements(store);
+    return AnalysisCommands::measure(files, &store, std::cout, std::cerr);
+}
+
+int similar(const juce::String& file)
+{
+    MeasurementStore store(MeasurementStore::defaultFile());
+    warnAboutMeasurements(store);
+    // Only the samples of the library are candidates, not every file ever measured.
+    IndexStore index(IndexStore::defaultFile(), isSample);
+    std::unordered_set<juce::String> library;
+    index.forEachFile([&](const IndexStore::IndexedFile& entry)
+                      { library.insert(entry.file.getFullPathName()); });
+    if (library.empty())
+        std::cerr << "pellinax-library: the library index is empty: run \"pellinax-library "
+                     "analyse\" first"
+                  << std::endl;
+    return AnalysisCommands::similar(file, store, std::cout, std::cerr, 20,
+                                     [&](const juce::File& candidate)
+                                     { return library.count(candidate.getFullPathName()) > 0; });
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -173,6 +280,15 @@ int main(int argc, char* argv[])
     {
         args.remove(0);
         return search(args);
+    }
+    if (command == "analyse" && args.size() == 1)
+        return analyse();
+    if (command == "similar" && args.size() == 2)
+        return similar(args[1]);
+    if ((command == "type" || command == "measure") && args.size() >= 2)
+    {
+        args.remove(0);
+        return command == "type" ? type(args) : measure(args);
     }
     return fail("unknown command or wrong arguments (see --help): " + args.joinIntoString(" "),
                 wrongUsage);
