@@ -6,6 +6,7 @@
 //                                      [--other SOURCE FOLDER]... [--patches SOURCE FOLDER]...
 //                                      [--other-patches SOURCE FOLDER]...
 //                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
+//                                      [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]...
 //   pellinax-sound-types evaluate TABLE
 //   pellinax-sound-types train TABLE MODEL.cpp VERSION
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
@@ -14,6 +15,7 @@
 #include "ModelSource.h"
 #include "NamedTypes.h"
 #include "RawSounds.h"
+#include "SoundFontKits.h"
 
 #include "StarterKit.h"
 #include "analysis/AnalysisCommands.h"
@@ -167,6 +169,42 @@ struct Collector
         }
     }
 
+    /** The typed notes of a SoundFont's drum kits, rendered at the given velocities; the
+        velocities of one note of one kit form a group. */
+    void addSoundFont(const juce::String& source, const juce::File& soundFont,
+                      SoundFontKits::NoteMap map, const std::vector<int>& programs,
+                      const std::vector<int>& velocities)
+    {
+        juce::String error;
+        const auto hits = SoundFontKits::render(soundFont, map, programs, velocities, error);
+        if (error.isNotEmpty())
+            std::cerr << error << "\n";
+        for (const auto& hit : hits)
+        {
+            // A kit that lacks a note may play another kit's: each rendering is taken once.
+            const std::string_view left(reinterpret_cast<const char*>(hit.left.data()),
+                                        hit.left.size() * sizeof(float));
+            const std::string_view right(reinterpret_cast<const char*>(hit.right.data()),
+                                         hit.right.size() * sizeof(float));
+            if (!contentsSeen
+                     .insert({hit.left.size(), std::hash<std::string_view>{}(left) ^
+                                                   (std::hash<std::string_view>{}(right) << 1)})
+                     .second)
+            {
+                ++duplicates;
+                continue;
+            }
+            const auto analysis =
+                FileAnalysis::ofAudio({hit.left.data(), hit.right.data()},
+                                      static_cast<int>(hit.left.size()), hit.sampleRate);
+            const auto group = "kit " + juce::String(hit.program) + " note " + juce::String(hit.note);
+            sounds.push_back({source, group,
+                              soundFont.getFileName() + " " + group + " velocity " +
+                                  juce::String(hit.velocity),
+                              static_cast<int>(hit.type), analysis.descriptors});
+        }
+    }
+
     /** The starter kit's voices, each rendered at rates from 0.8 to 1.25 times the one it is
         played at: the same synthesis pitched and stretched. With an odd count the kit as it
         ships is among them, so that the model types the kit the product installs. */
@@ -237,6 +275,21 @@ int collect(const juce::StringArray& args)
             collector.addPatchesOrRaw(args[i + 1], juce::File(args[i + 2]), std::nullopt,
                                       args[i + 3].getDoubleValue());
             i += 3;
+        }
+        else if (args[i] == "--soundfont" && i + 5 < args.size())
+        {
+            const auto numbers = [](const juce::String& list)
+            {
+                std::vector<int> values;
+                for (const auto& token : juce::StringArray::fromTokens(list, ",", ""))
+                    values.push_back(token.getIntValue());
+                return values;
+            };
+            collector.addSoundFont(args[i + 1], juce::File(args[i + 2]),
+                                   args[i + 3] == "gm" ? SoundFontKits::NoteMap::generalMidi
+                                                       : SoundFontKits::NoteMap::acousticKit,
+                                   numbers(args[i + 4]), numbers(args[i + 5]));
+            i += 5;
         }
         else if (args[i] == "--starter-kit" && i + 1 < args.size())
             collector.addStarterKit(args[++i].getIntValue());
