@@ -19,8 +19,9 @@ struct Slot
 
 namespace SoundFontKits
 {
-std::optional<SoundType> typeOfNote(NoteMap map, int note)
+std::optional<SoundType> typeOfNote(NoteMap map, int program, int note)
 {
+    constexpr int brushKit = 40, orchestraKit = 48;
     using T = SoundType;
     if (map == NoteMap::acousticKit)
     {
@@ -37,6 +38,10 @@ std::optional<SoundType> typeOfNote(NoteMap map, int note)
         default: return std::nullopt; // 37 side stick, 53 the ride's bell
         }
     }
+    if (program == brushKit && (note == 39 || note == 40))
+        return std::nullopt; // a brush's slap and swirl
+    if (program == orchestraKit && note >= 41 && note <= 53)
+        return std::nullopt; // timpani
     switch (note)
     {
     case 35: case 36: return T::kick;
@@ -59,7 +64,7 @@ std::vector<Hit> render(const juce::File& soundFont, NoteMap map, const std::vec
     std::vector<Slot> slots;
     for (const int program : programs)
         for (int note = 0; note < 128; ++note)
-            if (typeOfNote(map, note))
+            if (typeOfNote(map, program, note))
                 for (const int velocity : velocities)
                     slots.push_back({program, note, velocity});
 
@@ -170,7 +175,7 @@ std::vector<Hit> render(const juce::File& soundFont, NoteMap map, const std::vec
         hit.program = slots[i].program;
         hit.note = slots[i].note;
         hit.velocity = slots[i].velocity;
-        hit.type = *typeOfNote(map, slots[i].note);
+        hit.type = *typeOfNote(map, slots[i].program, slots[i].note);
         hits.push_back(std::move(hit));
     }
     if (hits.empty())

@@ -21,9 +21,10 @@ enum class NoteMap
     acousticKit
 };
 
-/** The type a note plays in the map; none for a note that says no one type (a side stick,
-    a ride's bell, a whistle) or is not in the map. */
-std::optional<SoundType> typeOfNote(NoteMap map, int note);
+/** The type a note of a kit (program) plays in the map; none for a note that says no one
+    type (a side stick, a ride's bell, a whistle, a brush's slap or swirl, the orchestra kit's
+    timpani) or is not in the map. */
+std::optional<SoundType> typeOfNote(NoteMap map, int program, int note);
 
 struct Hit
 {
