@@ -7,6 +7,7 @@
 //                                      [--other-patches SOURCE FOLDER]...
 //                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
 //                                      [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]...
+//                                      [--variants N] (each sound after it also N times varied)
 //   pellinax-sound-types evaluate TABLE
 //   pellinax-sound-types train TABLE MODEL.cpp VERSION
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
@@ -16,6 +17,7 @@
 #include "NamedTypes.h"
 #include "RawSounds.h"
 #include "SoundFontKits.h"
+#include "SoundVariants.h"
 
 #include "StarterKit.h"
 #include "analysis/AnalysisCommands.h"
@@ -43,6 +45,26 @@ struct Collector
     std::vector<LabelledSet::Sound> sounds;
     int unreadable = 0, duplicates = 0;
     std::set<std::pair<size_t, size_t>> contentsSeen; // size and hash of each file's bytes
+    int variants = 0; // variations of each sound added for training
+
+    /** A decoded sound and its variations. */
+    void addAudio(const juce::String& source, const juce::String& group, const juce::String& path,
+                  SoundType type, const SoundVariants::Channels& channels, double sampleRate)
+    {
+        const auto analyse = [&](const SoundVariants::Channels& audio, bool variant)
+        {
+            std::vector<const float*> pointers;
+            for (const auto& channel : audio)
+                pointers.push_back(channel.data());
+            const auto analysis = FileAnalysis::ofAudio(
+                pointers, static_cast<int>(audio.front().size()), sampleRate);
+            sounds.push_back(
+                {source, group, path, static_cast<int>(type), analysis.descriptors, variant});
+        };
+        analyse(channels, false);
+        for (const auto& variation : SoundVariants::of(channels, sampleRate, variants))
+            analyse(variation, true);
+    }
 
     void add(const juce::String& source, const juce::String& group, const juce::File& file,
              SoundType type)
@@ -58,15 +80,19 @@ struct Collector
             return;
         }
         juce::String error;
-        const auto analysis = FileAnalysis::ofFile(reader, file, error);
-        if (!analysis)
+        const auto contents = reader.read(file, error);
+        if (!contents)
         {
             ++unreadable;
             std::cerr << error << "\n";
             return;
         }
-        sounds.push_back(
-            {source, group, file.getFullPathName(), static_cast<int>(type), analysis->descriptors});
+        SoundVariants::Channels channels;
+        for (int c = 0; c < contents->audio.getNumChannels(); ++c)
+            channels.emplace_back(contents->audio.getReadPointer(c),
+                                  contents->audio.getReadPointer(c) +
+                                      contents->audio.getNumSamples());
+        addAudio(source, group, file.getFullPathName(), type, channels, contents->sampleRate);
     }
 
     /** Every kit (a folder with a drumkit.xml) in the folder: the instruments' names say the
@@ -145,9 +171,7 @@ struct Collector
             ++unreadable;
             return;
         }
-        const auto analysis = FileAnalysis::ofAudio(
-            {sound.samples.data()}, static_cast<int>(sound.samples.size()), sound.sampleRate);
-        sounds.push_back({source, group, path, static_cast<int>(type), analysis.descriptors});
+        addAudio(source, group, path, type, {sound.samples}, sound.sampleRate);
     }
 
     /** Gravis patches (the first sample of each) or raw 16-bit big-endian files at rawRate,
@@ -194,14 +218,11 @@ struct Collector
                 ++duplicates;
                 continue;
             }
-            const auto analysis =
-                FileAnalysis::ofAudio({hit.left.data(), hit.right.data()},
-                                      static_cast<int>(hit.left.size()), hit.sampleRate);
             const auto group = "kit " + juce::String(hit.program) + " note " + juce::String(hit.note);
-            sounds.push_back({source, group,
-                              soundFont.getFileName() + " " + group + " velocity " +
-                                  juce::String(hit.velocity),
-                              static_cast<int>(hit.type), analysis.descriptors});
+            addAudio(source, group,
+                     soundFont.getFileName() + " " + group + " velocity " +
+                         juce::String(hit.velocity),
+                     hit.type, {hit.left, hit.right}, hit.sampleRate);
         }
     }
 
@@ -230,14 +251,12 @@ struct Collector
                 if (!type)
                     continue;
                 const auto hit = sample.render(44100.0 * factor);
-                std::vector<const float*> channels;
+                SoundVariants::Channels channels;
                 for (const auto& channel : hit)
-                    channels.push_back(channel.data());
-                const auto analysis =
-                    FileAnalysis::ofAudio(channels, static_cast<int>(hit.front().size()), 44100.0);
-                sounds.push_back({"starter kit synthesis", sample.fileName,
-                                  sample.fileName + " x" + juce::String(factor, 2),
-                                  static_cast<int>(*type), analysis.descriptors});
+                    channels.emplace_back(channel.begin(), channel.end());
+                addAudio("starter kit synthesis", sample.fileName,
+                         sample.fileName + " x" + juce::String(factor, 2), *type, channels,
+                         44100.0);
             }
         }
     }
@@ -291,6 +310,8 @@ int collect(const juce::StringArray& args)
                                    numbers(args[i + 4]), numbers(args[i + 5]));
             i += 5;
         }
+        else if (args[i] == "--variants" && i + 1 < args.size())
+            collector.variants = args[++i].getIntValue();
         else if (args[i] == "--starter-kit" && i + 1 < args.size())
             collector.addStarterKit(args[++i].getIntValue());
         else
@@ -346,6 +367,8 @@ int evaluate(const juce::StringArray& args)
             ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
         for (const size_t i : members)
         {
+            if (sounds[i].variant)
+                continue; // made for training only
             const auto guessed =
                 static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
             const int actual = sounds[i].type;
