@@ -67,6 +67,33 @@ struct Envelope
         return count;
     }
 
+    /** Each block averaged with its neighbours within radius blocks (a triangular window),
+        so that the grain of noise makes no peaks of its own. */
+    void smooth(int radius)
+    {
+        std::vector<double> smoothed(values.size(), 0.0);
+        for (int b = 0; b < numBlocks(); ++b)
+        {
+            double sum = 0.0, weights = 0.0;
+            for (int o = -radius; o <= radius; ++o)
+                if (b + o >= 0 && b + o < numBlocks())
+                {
+                    const double w = radius + 1 - std::abs(o);
+                    sum += w * at(b + o);
+                    weights += w;
+                }
+            smoothed[static_cast<size_t>(b)] = sum / weights;
+        }
+        values = std::move(smoothed);
+        peak = 0.0;
+        for (int b = 0; b < numBlocks(); ++b)
+            if (at(b) > peak)
+            {
+                peak = at(b);
+                peakBlock = b;
+            }
+    }
+
     int numBlocks() const { return static_cast<int>(values.size()); }
     double at(int block) const { return values[static_cast<size_t>(block)]; }
     double timeOf(double block) const { return (block + 0.5) * hop / rate; }
@@ -477,21 +504,21 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     d[Index::highShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 4000.0, 1.0e12));
     d[Index::lowShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 0.0, 250.0));
 
-    const auto later = periodicityOf(mono, onsetSample + static_cast<int>(0.08 * sampleRate),
-                                     sampleRate);
+    const auto later =
+        periodicityOf(mono, onsetSample + static_cast<int>(0.08 * sampleRate), sampleRate);
     d[Index::aperiodicityLate] = static_cast<float>(later.aperiodicity);
-    d[Index::pitchGlide] =
-        later.frequency > 0.0 && periodicity.frequency > 0.0
-            ? static_cast<float>(std::clamp(std::log2(periodicity.frequency / later.frequency),
-                                            -3.0, 3.0))
-            : 0.0f;
+    d[Index::pitchGlide] = later.frequency > 0.0 && periodicity.frequency > 0.0
+                               ? static_cast<float>(std::clamp(
+                                     std::log2(periodicity.frequency / later.frequency), -3.0, 3.0))
+                               : 0.0f;
     d[Index::bodyProminence] =
         log2Floor(prominence(whole.power, binHz, 100.0, 400.0, 60.0, 1000.0), 1.0e-3);
     d[Index::logCrestEarly] = log2Floor(
         prominence(early.power, binHz, 50.0, 16000.0, 50.0, std::min(16000.0, 0.45 * sampleRate)),
         1.0e-3);
     const auto burstsEnd = std::min(numFrames, onsetSample + static_cast<int>(0.05 * sampleRate));
-    const Envelope fine(differenceOf(mono, onsetSample, burstsEnd), sampleRate, 0.0005);
+    Envelope fine(differenceOf(mono, onsetSample, burstsEnd), sampleRate, 0.0005);
+    fine.smooth(2);
     d[Index::fineBursts] =
         fine.peak > 0.0 ? static_cast<float>(fine.distinctPeaks(0, fine.numBlocks())) : 1.0f;
     return result;

@@ -81,7 +81,8 @@ enum Index
     bodyProminence,      // the strongest bin from 100 to 400 Hz over the mean from 60 Hz to 1 kHz
                          // (log2): a drum's body tone
     logCrestEarly,       // the first 30 ms' strongest bin over their mean (log2): tonal or noisy
-    fineBursts,          // peaks of the high-passed half-millisecond envelope in the first 50 ms
+    fineBursts,          // peaks of the high-passed envelope (half-millisecond blocks, smoothed
+                         // over 2.5 ms) in the first 50 ms: the hands of a clap, finer
     count
 };
 } // namespace SoundDescriptors

@@ -12,8 +12,7 @@ juce::String write(const std::vector<Sound>& sounds, const juce::File& table)
     {
         juce::StringArray fields{sound.source,
                                  SoundTypes::name(SoundTypes::all[static_cast<size_t>(sound.type)]),
-                                 sound.group, sound.path,
-                                 sound.variant ? "variant" : "original"};
+                                 sound.group, sound.path, sound.variant ? "variant" : "original"};
         for (const float value : sound.descriptors)
             fields.add(juce::String(value, 6));
         text << fields.joinIntoString("\t") << "\n";

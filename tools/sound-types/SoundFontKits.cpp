@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr double slotSeconds = 3.0;  // one note per slot
-constexpr double noteOnAt = 0.05;    // seconds into its slot (a hit is cut from there)
-constexpr double holdSeconds = 2.0;  // how long a note is held
+constexpr double slotSeconds = 3.0; // one note per slot
+constexpr double noteOnAt = 0.05;   // seconds into its slot (a hit is cut from there)
+constexpr double holdSeconds = 2.0; // how long a note is held
 constexpr double renderRate = 44100.0;
 
 struct Slot
@@ -27,15 +27,39 @@ std::optional<SoundType> typeOfNote(NoteMap map, int program, int note)
     {
         switch (note)
         {
-        case 36: return T::kick;
-        case 38: case 40: return T::snare;
-        case 39: return T::clap;
-        case 41: case 43: case 45: case 47: return T::tom;
-        case 42: case 44: case 46: case 48: return T::hat;
-        case 49: case 50: case 51: case 52: case 55: case 57: case 58: case 59: case 60:
+        case 36:
+            return T::kick;
+        case 38:
+        case 40:
+            return T::snare;
+        case 39:
+            return T::clap;
+        case 41:
+        case 43:
+        case 45:
+        case 47:
+            return T::tom;
+        case 42:
+        case 44:
+        case 46:
+        case 48:
+            return T::hat;
+        case 49:
+        case 50:
+        case 51:
+        case 52:
+        case 55:
+        case 57:
+        case 58:
+        case 59:
+        case 60:
             return T::cymbal;
-        case 54: case 56: case 61: return T::percussion;
-        default: return std::nullopt; // 37 side stick, 53 the ride's bell
+        case 54:
+        case 56:
+        case 61:
+            return T::percussion;
+        default:
+            return std::nullopt; // 37 side stick, 53 the ride's bell
         }
     }
     if (program == brushKit && (note == 39 || note == 40))
@@ -44,13 +68,35 @@ std::optional<SoundType> typeOfNote(NoteMap map, int program, int note)
         return std::nullopt; // timpani
     switch (note)
     {
-    case 35: case 36: return T::kick;
-    case 38: case 40: return T::snare;
-    case 39: return T::clap;
-    case 41: case 43: case 45: case 47: case 48: case 50: return T::tom;
-    case 42: case 44: case 46: return T::hat;
-    case 49: case 51: case 52: case 55: case 57: case 59: return T::cymbal;
-    case 71: case 72: return std::nullopt; // whistles
+    case 35:
+    case 36:
+        return T::kick;
+    case 38:
+    case 40:
+        return T::snare;
+    case 39:
+        return T::clap;
+    case 41:
+    case 43:
+    case 45:
+    case 47:
+    case 48:
+    case 50:
+        return T::tom;
+    case 42:
+    case 44:
+    case 46:
+        return T::hat;
+    case 49:
+    case 51:
+    case 52:
+    case 55:
+    case 57:
+    case 59:
+        return T::cymbal;
+    case 71:
+    case 72:
+        return std::nullopt; // whistles
     default:
         if (note == 54 || note == 56 || note == 58 || (note >= 60 && note <= 81))
             return T::percussion;

@@ -64,8 +64,8 @@ Channels withRoom(const Channels& in, double sampleRate)
         for (const double ms : delaysMs)
         {
             // The channels' reflections differ a little, as in a room.
-            const auto delay = static_cast<size_t>((ms + 1.5 * static_cast<double>(c)) * 0.001 *
-                                                   sampleRate);
+            const auto delay =
+                static_cast<size_t>((ms + 1.5 * static_cast<double>(c)) * 0.001 * sampleRate);
             for (size_t i = 0; i < channel.size() && i + delay < result.size(); ++i)
                 result[i + delay] += gain * channel[i];
             gain *= -0.8f;
@@ -82,8 +82,8 @@ Channels cutShort(const Channels& in, double sampleRate, double fraction)
     const auto fade = static_cast<size_t>(0.01 * sampleRate);
     for (auto& channel : out)
     {
-        const auto end = std::max(fade + 1, static_cast<size_t>(fraction *
-                                                                static_cast<double>(channel.size())));
+        const auto end =
+            std::max(fade + 1, static_cast<size_t>(fraction * static_cast<double>(channel.size())));
         if (end >= channel.size())
             continue;
         channel.resize(end);
@@ -106,12 +106,12 @@ std::vector<Channels> of(const Channels& original, double sampleRate, int count)
         switch (v % 4)
         {
         case 0: // higher, darker
-            variants.push_back(tilted(resampled(original, std::pow(semitone, 2.5)), sampleRate,
-                                      2000.0, -0.6f));
+            variants.push_back(
+                tilted(resampled(original, std::pow(semitone, 2.5)), sampleRate, 2000.0, -0.6f));
             break;
         case 1: // lower, brighter
-            variants.push_back(tilted(resampled(original, std::pow(semitone, -2.5)), sampleRate,
-                                      1500.0, 1.0f));
+            variants.push_back(
+                tilted(resampled(original, std::pow(semitone, -2.5)), sampleRate, 1500.0, 1.0f));
             break;
         case 2: // in a small room
             variants.push_back(withRoom(original, sampleRate));

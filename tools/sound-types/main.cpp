@@ -45,7 +45,7 @@ struct Collector
     std::vector<LabelledSet::Sound> sounds;
     int unreadable = 0, duplicates = 0;
     std::set<std::pair<size_t, size_t>> contentsSeen; // size and hash of each file's bytes
-    int variants = 0; // variations of each sound added for training
+    int variants = 0;                                 // variations of each sound added for training
 
     /** A decoded sound and its variations. */
     void addAudio(const juce::String& source, const juce::String& group, const juce::String& path,
@@ -56,8 +56,8 @@ struct Collector
             std::vector<const float*> pointers;
             for (const auto& channel : audio)
                 pointers.push_back(channel.data());
-            const auto analysis = FileAnalysis::ofAudio(
-                pointers, static_cast<int>(audio.front().size()), sampleRate);
+            const auto analysis =
+                FileAnalysis::ofAudio(pointers, static_cast<int>(audio.front().size()), sampleRate);
             sounds.push_back(
                 {source, group, path, static_cast<int>(type), analysis.descriptors, variant});
         };
@@ -218,7 +218,8 @@ struct Collector
                 ++duplicates;
                 continue;
             }
-            const auto group = "kit " + juce::String(hit.program) + " note " + juce::String(hit.note);
+            const auto group =
+                "kit " + juce::String(hit.program) + " note " + juce::String(hit.note);
             addAudio(source, group,
                      soundFont.getFileName() + " " + group + " velocity " +
                          juce::String(hit.velocity),
