@@ -504,8 +504,15 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     d[Index::highShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 4000.0, 1.0e12));
     d[Index::lowShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 0.0, 250.0));
 
-    const auto later =
-        periodicityOf(mono, onsetSample + static_cast<int>(0.08 * sampleRate), sampleRate);
+    // The late periodicity at half the rate (pairs of samples averaged), at a quarter of the
+    // cost: 40 ms of the signal and the longest period (25 ms) after it.
+    const int lateStart = onsetSample + static_cast<int>(0.08 * sampleRate);
+    std::vector<float> halfRate;
+    for (int i = lateStart;
+         i + 1 < std::min(numFrames, lateStart + static_cast<int>(0.07 * sampleRate)); i += 2)
+        halfRate.push_back(0.5f *
+                           (mono[static_cast<size_t>(i)] + mono[static_cast<size_t>(i + 1)]));
+    const auto later = periodicityOf(halfRate, 0, 0.5 * sampleRate);
     d[Index::aperiodicityLate] = static_cast<float>(later.aperiodicity);
     d[Index::pitchGlide] = later.frequency > 0.0 && periodicity.frequency > 0.0
                                ? static_cast<float>(std::clamp(
