@@ -472,6 +472,8 @@ int main(int argc, char** argv)
     if (result == 2)
         std::cerr << "usage: pellinax-sound-types collect TABLE [--hydrogen FOLDER]... "
                      "[--named SOURCE FOLDER]... [--other SOURCE FOLDER]... [--starter-kit N]\n"
+                     "           [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]... "
+                     "[--variants N]\n"
                      "       pellinax-sound-types evaluate TABLE [--wrong]\n"
                      "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n"
                      "       pellinax-sound-types measure FILE...\n";
