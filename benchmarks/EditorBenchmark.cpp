@@ -10,8 +10,8 @@
 //
 // At a size (argument: percent): openAndDrawCold, building the window with empty caches and
 // drawing its first frame, the pictures of that size's density decoded on the way;
-// paintWholeWindowAt, drawing all of it again; windowHeapAt, the bytes an open window that has
-// drawn itself holds.
+// paintWholeWindowAt, drawing all of it again into the window's buffer; windowHeapAt, the bytes an
+// open window that has drawn itself holds.
 
 #include "editor/PluginEditor.h"
 #include "tests/support/SampleFiles.h"
@@ -163,10 +163,19 @@ void paintWholeWindowAt(benchmark::State& state)
 {
     AudioPluginAudioProcessor processor;
     auto editor = openAt(processor, static_cast<int>(state.range(0)));
+    // As a window on Linux redraws: into the ARGB buffer it keeps from one redraw to the next,
+    // cleared first.
+    juce::Image frame(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g(frame); // the first frame, which decodes the pictures, is not timed
+        editor->paintEntireComponent(g, true);
+    }
     for (auto _ : state)
     {
-        auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-        benchmark::DoNotOptimize(image.getPixelData());
+        frame.clear(frame.getBounds());
+        juce::Graphics g(frame);
+        editor->paintEntireComponent(g, true);
+        benchmark::DoNotOptimize(frame.getPixelData());
     }
 }
 

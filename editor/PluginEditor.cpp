@@ -450,6 +450,20 @@ void AudioPluginAudioProcessorEditor::chooseSelectedFile(int layer, bool auditio
 void AudioPluginAudioProcessorEditor::paint(juce::Graphics& g)
 {
     using namespace EditorLayout;
+    // The background is not drawn under children that paint every pixel of theirs (opaque ones,
+    // such as the browsers). The framework leaves those out by itself only for children that
+    // are not scaled; these are scaled by the window's size. Whole pixels only: a pixel a child
+    // covers in part gets the background first.
+    for (auto* child : getChildren())
+    {
+        if (!child->isVisible() || !child->isOpaque())
+            continue;
+        const auto area = child->getBounds().toFloat().transformedBy(child->getTransform());
+        g.excludeClipRegion(juce::Rectangle<int>::leftTopRightBottom(
+            static_cast<int>(std::ceil(area.getX())), static_cast<int>(std::ceil(area.getY())),
+            static_cast<int>(std::floor(area.getRight())),
+            static_cast<int>(std::floor(area.getBottom()))));
+    }
     g.addTransform(juce::AffineTransform::scale(scale));
     backgroundImage.draw(g, {windowWidth, windowHeight}, {windowWidth, windowHeight});
 }

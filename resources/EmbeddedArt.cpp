@@ -2,6 +2,8 @@
 
 #include "PellinaxArt.h"
 
+#include <cstring>
+
 namespace EmbeddedArt
 {
 namespace
@@ -39,6 +41,76 @@ const char* twinData(const char* data, int& twinSize)
     return nullptr;
 }
 
+/** Where each PNG of embedded data begins and ends: one span for a picture, one per frame for a
+    film strip (PNGs one after another). Empty for data that is not PNG. */
+std::vector<juce::Range<int>> pngSpans(const char* data, int size)
+{
+    static constexpr juce::uint8 signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    std::vector<juce::Range<int>> spans;
+    const auto* bytes = reinterpret_cast<const juce::uint8*>(data);
+    int start = 0;
+    while (data != nullptr && start + 8 <= size && std::memcmp(bytes + start, signature, 8) == 0)
+    {
+        // Chunks: length (big-endian), type, data, CRC; the last one is IEND.
+        int at = start + 8;
+        bool ended = false;
+        while (!ended && at + 12 <= size)
+        {
+            const auto length = juce::ByteOrder::bigEndianInt(bytes + at);
+            if (length > static_cast<juce::uint32>(size - at - 12))
+                return spans; // cut short
+            ended = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+            at += 12 + static_cast<int>(length);
+        }
+        if (!ended)
+            break;
+        spans.push_back({start, at});
+        start = at;
+    }
+    return spans;
+}
+
+/** The whole picture the data holds: a film strip's frames decoded and stacked top to bottom.
+    Cached (under the data's address plus one, an address no embedded PNG starts at). */
+juce::Image decodeWhole(const char* data, int size)
+{
+    const auto spans = pngSpans(data, size);
+    if (spans.size() <= 1)
+        return juce::ImageCache::getFromMemory(data, size);
+
+    const auto key = static_cast<juce::int64>(reinterpret_cast<juce::pointer_sized_int>(data)) + 1;
+    auto strip = juce::ImageCache::getFromHashCode(key);
+    if (strip.isValid())
+        return strip;
+
+    std::vector<juce::Image> frames;
+    int height = 0;
+    for (const auto& span : spans)
+    {
+        frames.push_back(juce::ImageFileFormat::loadFrom(data + span.getStart(),
+                                                         static_cast<size_t>(span.getLength())));
+        if (!frames.back().isValid())
+            return {};
+        height += frames.back().getHeight();
+    }
+    const auto& first = frames.front();
+    strip = juce::Image(first.getFormat(), first.getWidth(), height, false);
+    int y = 0;
+    for (const auto& frame : frames)
+    {
+        const juce::Image::BitmapData source(frame, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData target(strip, 0, y, strip.getWidth(), frame.getHeight(),
+                                       juce::Image::BitmapData::writeOnly);
+        const int columns = juce::jmin(strip.getWidth(), frame.getWidth());
+        for (int row = 0; row < frame.getHeight(); ++row)
+            std::memcpy(target.getLinePointer(row), source.getLinePointer(row),
+                        static_cast<size_t>(columns * source.pixelStride));
+        y += frame.getHeight();
+    }
+    juce::ImageCache::addImageToCache(strip, key);
+    return strip;
+}
+
 juce::Image part(const juce::Image& whole, int which)
 {
     const int width = whole.getWidth();
@@ -53,7 +125,7 @@ juce::Image part(const juce::Image& whole, int which)
 
 juce::Image image(const char* data, int size)
 {
-    auto decoded = juce::ImageCache::getFromMemory(data, size);
+    auto decoded = decodeWhole(data, size);
     mark(decoded, data, size, 0);
     return decoded;
 }
@@ -64,7 +136,7 @@ juce::Image image(const char* data, int size, int density)
         return image(data, size);
     int denseSize = 0;
     const auto* dense = twinData(data, denseSize);
-    return dense != nullptr ? juce::ImageCache::getFromMemory(dense, denseSize) : juce::Image();
+    return dense != nullptr ? decodeWhole(dense, denseSize) : juce::Image();
 }
 
 int densityFor(juce::Graphics& g)
@@ -88,12 +160,14 @@ Picture::Picture(const char* pictureData, int pictureSize)
     , size(pictureSize)
 {
     // The size from the PNG header (the first chunk, IHDR: width and height, big-endian, at
-    // bytes 16 and 20), so that nothing is decoded before it is drawn.
+    // bytes 16 and 20), so that nothing is decoded before it is drawn; a film strip's frames
+    // have one size.
     const auto* bytes = reinterpret_cast<const juce::uint8*>(data);
     if (data != nullptr && size >= 24)
     {
+        frameCount = juce::jmax(1, static_cast<int>(pngSpans(data, size).size()));
         width = static_cast<int>(juce::ByteOrder::bigEndianInt(bytes + 16));
-        height = static_cast<int>(juce::ByteOrder::bigEndianInt(bytes + 20));
+        height = static_cast<int>(juce::ByteOrder::bigEndianInt(bytes + 20)) * frameCount;
     }
 }
 
@@ -109,7 +183,46 @@ Picture::Picture(juce::Image standard)
         data = reinterpret_cast<const char*>(static_cast<juce::pointer_sized_int>(
             static_cast<juce::int64>((*properties)[sourceData])));
         size = (*properties)[sourceSize];
+        // A part of a two-state picture is no film strip; a whole embedded picture may be.
+        if (static_cast<int>((*properties)[sourcePart]) == 0)
+            frameCount = juce::jmax(1, static_cast<int>(pngSpans(data, size).size()));
     }
+}
+
+const char* Picture::dataAt(int density, int& dataSize)
+{
+    if (density <= 1)
+    {
+        dataSize = size;
+        return data;
+    }
+    if (denseData == nullptr && data != nullptr)
+        denseData = twinData(data, denseSize);
+    dataSize = denseSize;
+    return denseData;
+}
+
+const juce::Image& Picture::frameAt(int density, int frame)
+{
+    if (density != heldFramesDensity)
+    {
+        // Let the other density's frames go, as at() does.
+        heldFrames.assign(static_cast<size_t>(frameCount), juce::Image());
+        heldFramesDensity = density;
+    }
+    auto& slot = heldFrames[static_cast<size_t>(frame)];
+    if (!slot.isValid())
+    {
+        int dataSize = 0;
+        const auto* frames = dataAt(density, dataSize);
+        const auto spans = pngSpans(frames, dataSize);
+        if (static_cast<size_t>(frame) < spans.size())
+        {
+            const auto span = spans[static_cast<size_t>(frame)];
+            slot = juce::ImageCache::getFromMemory(frames + span.getStart(), span.getLength());
+        }
+    }
+    return slot;
 }
 
 const juce::Image& Picture::at(int density)
@@ -128,6 +241,28 @@ const juce::Image& Picture::at(int density)
 
 void Picture::draw(juce::Graphics& g, juce::Rectangle<int> target, juce::Rectangle<int> source)
 {
+    if (frameCount > 1 && data != nullptr && width > 0)
+    {
+        const int frameHeight = height / frameCount;
+        const int frame = source.getY() / frameHeight;
+        if (source.getY() >= 0 && frame < frameCount &&
+            source.getBottom() <= (frame + 1) * frameHeight)
+        {
+            int density = densityFor(g);
+            const auto* picture = &frameAt(density, frame);
+            if (!picture->isValid() && density != 1)
+                picture = &frameAt(density = 1, frame);
+            if (!picture->isValid())
+                return;
+            const int d = picture->getWidth() / width;
+            const int top = source.getY() - frame * frameHeight;
+            g.drawImage(*picture, target.getX(), target.getY(), target.getWidth(),
+                        target.getHeight(), source.getX() * d, top * d, source.getWidth() * d,
+                        source.getHeight() * d, false);
+            return;
+        }
+    }
+
     const auto& picture = at(densityFor(g));
     if (!picture.isValid() || width <= 0)
         return;

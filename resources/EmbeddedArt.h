@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Reading the pictures and fonts compiled into the plug-in (PellinaxArt.h names them, e.g.
     PellinaxArt::play_button_png and PellinaxArt::play_button_pngSize). Message thread.
 
@@ -9,7 +11,11 @@
     units (1000 x 820 for the whole window), and a twin with twice the pixels each way
     ("play_button_2x.png"). Code names the standard picture; what draws it picks the density
     for the pixels it lands on (densityFor), so a window on a high-density screen or enlarged
-    beyond 100 % draws the twin, never a standard picture blown up. */
+    beyond 100 % draws the twin, never a standard picture blown up.
+
+    A film strip (a knob's or the lever's positions, top to bottom) is embedded as one PNG per
+    frame, one after another: a Picture decodes only the frames it draws, while image() gives
+    the whole strip, every frame decoded and stacked. */
 namespace EmbeddedArt
 {
 /** Decodes an embedded picture through the framework's image cache, so windows opened one
@@ -46,21 +52,33 @@ public:
 
     bool isValid() const noexcept { return width > 0 && height > 0; }
     int getWidth() const noexcept { return width; }
+    /** The whole picture's height in units: a film strip's frames together. */
     int getHeight() const noexcept { return height; }
+    /** The frames a film strip is embedded as; 1 for any other picture. */
+    int getFrameCount() const noexcept { return frameCount; }
 
-    /** The image at a density (1 or 2), decoded on first use. */
+    /** The image at a density (1 or 2), decoded on first use: a film strip whole. */
     const juce::Image& at(int density);
 
     /** Draws the source area (in units) of the picture at the density the context wants into
-        the target area (in units), unscaled at either density. */
+        the target area (in units), unscaled at either density. A source area within one frame
+        of a film strip decodes that frame alone (once; windows share it). */
     void draw(juce::Graphics& g, juce::Rectangle<int> target, juce::Rectangle<int> source);
 
 private:
+    const juce::Image& frameAt(int density, int frame);
+    const char* dataAt(int density, int& dataSize);
+
     juce::Image held;
     int heldDensity = 0;
+    std::vector<juce::Image> heldFrames; // a film strip's frames decoded so far
+    int heldFramesDensity = 0;
     const char* data = nullptr;
     int size = 0;
+    const char* denseData = nullptr; // the twin's data, once looked up
+    int denseSize = 0;
     int width = 0, height = 0;
+    int frameCount = 1;
 };
 
 /** A two-state picture: the normal state in the top half, the pressed or switched-on state in

@@ -37,6 +37,7 @@ DirectoryFileView::DirectoryFileView(juce::TimeSliceThread& thread, const juce::
     , scanThread(thread)
     , root(sampleRoot)
 {
+    setOpaque(true); // paint() fills every pixel: nothing behind it is drawn
     addAndMakeVisible(folderList);
     addAndMakeVisible(fileList);
 

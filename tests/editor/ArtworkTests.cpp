@@ -136,6 +136,40 @@ TEST(Artwork, TheLeverMovesThroughItsShownFrames)
     EXPECT_FALSE(strip.hasAlphaChannel()) << "opaque: drawn over the background it lies on";
 }
 
+TEST(Artwork, AFilmStripDrawsEachFrameFromItsOwnPictureAsTheWholeStripHoldsIt)
+{
+    // Strips are embedded one picture per frame, so that a knob decodes only the frames it
+    // shows; what a frame draws is that frame of the whole strip, pixel for pixel.
+    for (const auto* name : {"black_rotary_slider_png", "red_rotary_slider_png",
+                             "master_rotary_slider_png", "vary_rotary_slider_png", "handle_png"})
+    {
+        int size = 0;
+        const char* data = PellinaxArt::getNamedResource(name, size);
+        EmbeddedArt::Picture picture(data, size);
+        ASSERT_EQ(picture.getFrameCount(), 129) << name;
+        const int width = picture.getWidth();
+        const int frameHeight = picture.getHeight() / 129;
+        for (const int density : {1, 2})
+        {
+            const auto strip = EmbeddedArt::image(data, size, density);
+            ASSERT_EQ(strip.getHeight(), picture.getHeight() * density) << name;
+            for (const int frame : {0, 1, 64, 127, 128})
+            {
+                juce::Image drawn(strip.getFormat(), width * density, frameHeight * density, true);
+                {
+                    juce::Graphics g(drawn);
+                    g.addTransform(juce::AffineTransform::scale(static_cast<float>(density)));
+                    picture.draw(g, {0, 0, width, frameHeight},
+                                 {0, frame * frameHeight, width, frameHeight});
+                }
+                EXPECT_TRUE(samePixels(drawn, drawn.getBounds(), strip,
+                                       drawn.getBounds().withY(frame * frameHeight * density)))
+                    << name << ", frame " << frame << " at density " << density;
+            }
+        }
+    }
+}
+
 TEST(Artwork, FontsAreEmbeddedAndUsable)
 {
     juce::SharedResourcePointer<EmbeddedArt::Typefaces> typefaces;

@@ -79,7 +79,21 @@ TEST_F(Instance, TheWindowOpensAt1000By820WithTheBackgroundUnscaled)
     }
     const auto background =
         EmbeddedArt::image(PellinaxArt::background_png, PellinaxArt::background_pngSize);
-    EXPECT_TRUE(samePixels(painted, {0, 0, 1000, 820}, background, {0, 0, 1000, 820}));
+    // The background lies everywhere but under the browsers, which paint every pixel of theirs
+    // (they are opaque), so the window does not draw it there first.
+    juce::RectangleList<int> shown(editor->getLocalBounds());
+    int opaque = 0;
+    for (auto* child : editor->getChildren())
+        if (child->isVisible() && child->isOpaque())
+        {
+            ++opaque;
+            EXPECT_NE(dynamic_cast<DirectoryFileView*>(child), nullptr);
+            shown.subtract(child->getBounds());
+            EXPECT_TRUE(transparent(painted, child->getBounds()));
+        }
+    EXPECT_EQ(opaque, 3);
+    for (const auto& area : shown)
+        EXPECT_TRUE(samePixels(painted, area, background, area)) << area.toString();
 }
 
 TEST_F(Instance, PanelsLieInTheirPlacesInStackingOrder)

@@ -5,6 +5,8 @@
 // The build runs it and embeds its output; no drawn image is kept in the source tree. Every
 // picture the plug-in embeds is drawn twice: "name.png" at the standard density and
 // "name_2x.png" with twice the pixels each way, for high-density screens and large windows.
+// A film strip (knobs, lever) is written as one PNG per frame, one after another in the same
+// file, so that the plug-in decodes only the frames it draws.
 
 #include "Artwork.h"
 #include "Canvas.h"
@@ -24,6 +26,7 @@ struct Picture
     int width, height;
     std::function<juce::Image(const Fonts&)> draw;
     bool embedded = true; // drawn at both densities; the rest only at the standard one
+    int frames = 1;       // a film strip's frames, top to bottom, each written as its own PNG
 };
 
 template <typename Function>
@@ -37,10 +40,11 @@ const std::vector<Picture>& pictures()
     using namespace Artwork;
     static const std::vector<Picture> all{
         {"background.png", 1000, 820, background},
-        {"black_rotary_slider.png", 54, 6450, withoutFonts(blackKnobStrip)},
-        {"red_rotary_slider.png", 51, 6450, withoutFonts(redKnobStrip)},
-        {"master_rotary_slider.png", 60, 7869, withoutFonts(masterKnobStrip)},
-        {"handle.png", 52, 41151, [](const Fonts& fonts) { return leverStrip(background(fonts)); }},
+        {"black_rotary_slider.png", 54, 6450, withoutFonts(blackKnobStrip), true, 129},
+        {"red_rotary_slider.png", 51, 6450, withoutFonts(redKnobStrip), true, 129},
+        {"master_rotary_slider.png", 60, 7869, withoutFonts(masterKnobStrip), true, 129},
+        {"handle.png", 52, 41151, [](const Fonts& fonts) { return leverStrip(background(fonts)); },
+         true, 129},
         {"led.png", 130, 600, withoutFonts(ledStrip)},
         {"spin_button.png", 140, 260, spinButton},
         {"lock_button.png", 17, 34, withoutFonts(lockButton)},
@@ -62,17 +66,28 @@ const std::vector<Picture>& pictures()
         {"redo_button.png", 30, 50, withoutFonts(redoButton)},
         {"keep_button.png", 74, 50, keepButton},
         {"quality_button.png", 36, 36, qualityButton},
-        {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip)},
+        {"vary_rotary_slider.png", 20, 2580, withoutFonts(varyKnobStrip), true, 129},
         {"pellinax.png", 256, 256, withoutFonts(appIcon), false},
     };
     return all;
 }
 
-bool writePng(const juce::Image& image, const juce::File& file)
+/** Writes the image as PNG; a film strip of several frames as one PNG per frame, one after
+    another (each PNG ends with its IEND chunk, so a reader finds where the next begins). */
+bool writePng(const juce::Image& image, int frames, const juce::File& file)
 {
     juce::MemoryOutputStream png;
-    return juce::PNGImageFormat().writeImageToStream(image, png) &&
-           ReplacingFile::write(file, png.getMemoryBlock()).isEmpty();
+    const int frameHeight = image.getHeight() / frames;
+    for (int k = 0; k < frames; ++k)
+    {
+        const auto frame =
+            frames == 1
+                ? image
+                : image.getClippedImage({0, k * frameHeight, image.getWidth(), frameHeight});
+        if (!juce::PNGImageFormat().writeImageToStream(frame, png))
+            return false;
+    }
+    return ReplacingFile::write(file, png.getMemoryBlock()).isEmpty();
 }
 } // namespace
 
@@ -112,7 +127,13 @@ int main(int argc, char** argv)
                               << " x " << picture.height * density << "\n";
                     return 1;
                 }
-                if (!writePng(image, output.getChildFile(fileName)))
+                if (image.getHeight() % picture.frames != 0)
+                {
+                    std::cerr << fileName << ": " << image.getHeight() << " rows are not "
+                              << picture.frames << " whole frames\n";
+                    return 1;
+                }
+                if (!writePng(image, picture.frames, output.getChildFile(fileName)))
                 {
                     std::cerr << "cannot write " << fileName << "\n";
                     return 1;
