@@ -114,7 +114,7 @@ public:
         bool widened = false;
         float scale = 1.0f;          // 1 / widening
         int reach = 0;               // a read weighs frames from its frame - reach + 1 on
-        int numTaps = 0;             // a multiple of 32
+        int numTaps = 0;             // a multiple of 8
         const float* rows = nullptr; // widened: row r holds the taps for phase (r - 1) / 32
     };
 
