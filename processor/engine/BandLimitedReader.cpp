@@ -72,9 +72,7 @@ template <int channels, typename TapAt>
     const float* left = frames[0];
     const float* right = frames[channels - 1];
     Floats l0{}, l1{}, l2{}, l3{}, r0{}, r1{}, r2{}, r3{};
-    const int blocks = taps - taps % (unroll * lanes);
-    int m = 0;
-    for (; m < blocks; m += unroll * lanes)
+    for (int m = 0; m < taps; m += unroll * lanes)
     {
         const Floats t0 = tapAt(m), t1 = tapAt(m + lanes), t2 = tapAt(m + 2 * lanes),
                      t3 = tapAt(m + 3 * lanes);
@@ -89,30 +87,6 @@ template <int channels, typename TapAt>
             r2 += t2 * load(right + m + 2 * lanes);
             r3 += t3 * load(right + m + 3 * lanes);
         }
-    }
-    // The last taps, eight at a time.
-    if (m < taps)
-    {
-        const Floats t0 = tapAt(m);
-        l0 += t0 * load(left + m);
-        if constexpr (channels == 2)
-            r0 += t0 * load(right + m);
-        m += lanes;
-    }
-    if (m < taps)
-    {
-        const Floats t1 = tapAt(m);
-        l1 += t1 * load(left + m);
-        if constexpr (channels == 2)
-            r1 += t1 * load(right + m);
-        m += lanes;
-    }
-    if (m < taps)
-    {
-        const Floats t2 = tapAt(m);
-        l2 += t2 * load(left + m);
-        if constexpr (channels == 2)
-            r2 += t2 * load(right + m);
     }
     out[0] = sum((l0 + l1) + (l2 + l3));
     if constexpr (channels == 2)
@@ -351,7 +325,8 @@ void BandLimitedReader::setStep(float step) noexcept
         return;
     }
     shape.reach = static_cast<int>(std::ceil(static_cast<float>(SincTable::halfWidth) * widening));
-    shape.numTaps = (2 * shape.reach + lanes - 1) / lanes * lanes;
+    constexpr int block = unroll * lanes;
+    shape.numTaps = (2 * shape.reach + block - 1) / block * block;
     if (widening != builtWidening)
     {
         buildRows();
