@@ -28,8 +28,8 @@ struct Envelope
     int peakBlock = 0;
     double peak = 0.0;
 
-    Envelope(const std::vector<float>& mono, double sampleRate)
-        : hop(std::max(1, static_cast<int>(std::lround(sampleRate * 0.001))))
+    Envelope(const std::vector<float>& mono, double sampleRate, double blockSeconds = 0.001)
+        : hop(std::max(1, static_cast<int>(std::lround(sampleRate * blockSeconds))))
         , rate(sampleRate)
     {
         const auto frames = static_cast<int>(mono.size());
@@ -65,6 +65,33 @@ struct Envelope
             }
         }
         return count;
+    }
+
+    /** Each block averaged with its neighbours within radius blocks (a triangular window),
+        so that the grain of noise makes no peaks of its own. */
+    void smooth(int radius)
+    {
+        std::vector<double> smoothed(values.size(), 0.0);
+        for (int b = 0; b < numBlocks(); ++b)
+        {
+            double sum = 0.0, weights = 0.0;
+            for (int o = -radius; o <= radius; ++o)
+                if (b + o >= 0 && b + o < numBlocks())
+                {
+                    const double w = radius + 1 - std::abs(o);
+                    sum += w * at(b + o);
+                    weights += w;
+                }
+            smoothed[static_cast<size_t>(b)] = sum / weights;
+        }
+        values = std::move(smoothed);
+        peak = 0.0;
+        for (int b = 0; b < numBlocks(); ++b)
+            if (at(b) > peak)
+            {
+                peak = at(b);
+                peakBlock = b;
+            }
     }
 
     int numBlocks() const { return static_cast<int>(values.size()); }
@@ -273,6 +300,37 @@ Periodicity periodicityOf(const std::vector<float>& mono, int start, double rate
     return result;
 }
 
+/** The strongest bin between two frequencies over the mean power between two others. */
+double prominence(const std::vector<double>& power, double binHz, double peakLow, double peakHigh,
+                  double meanLow, double meanHigh)
+{
+    double strongest = 0.0, sum = 0.0;
+    int count = 0;
+    for (size_t k = 1; k < power.size(); ++k)
+    {
+        const double f = static_cast<double>(k) * binHz;
+        if (f >= peakLow && f < peakHigh)
+            strongest = std::max(strongest, power[k]);
+        if (f >= meanLow && f < meanHigh)
+        {
+            sum += power[k];
+            ++count;
+        }
+    }
+    return count > 0 && sum > 0.0 ? strongest / (sum / count) : 1.0;
+}
+
+/** The signal's first difference: a gentle high-pass that leaves the clicks and the noise of
+    a hit and takes the body's low tone away. */
+std::vector<float> differenceOf(const std::vector<float>& mono, int from, int to)
+{
+    std::vector<float> result;
+    result.reserve(static_cast<size_t>(std::max(0, to - from)));
+    for (int i = std::max(from, 1); i < to; ++i)
+        result.push_back(mono[static_cast<size_t>(i)] - mono[static_cast<size_t>(i - 1)]);
+    return result;
+}
+
 int frameSizeFor(double rate)
 {
     return rate <= 50000.0 ? 1024 : (rate <= 100000.0 ? 2048 : 4096);
@@ -445,6 +503,31 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     d[Index::onsets] = static_cast<float>(envelope.attacks(static_cast<int>(4.0 / blockSeconds)));
     d[Index::highShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 4000.0, 1.0e12));
     d[Index::lowShareEarly] = static_cast<float>(shareBetween(early.power, binHz, 0.0, 250.0));
+
+    // The late periodicity at half the rate (pairs of samples averaged), at a quarter of the
+    // cost: 40 ms of the signal and the longest period (25 ms) after it.
+    const int lateStart = onsetSample + static_cast<int>(0.08 * sampleRate);
+    std::vector<float> halfRate;
+    for (int i = lateStart;
+         i + 1 < std::min(numFrames, lateStart + static_cast<int>(0.07 * sampleRate)); i += 2)
+        halfRate.push_back(0.5f *
+                           (mono[static_cast<size_t>(i)] + mono[static_cast<size_t>(i + 1)]));
+    const auto later = periodicityOf(halfRate, 0, 0.5 * sampleRate);
+    d[Index::aperiodicityLate] = static_cast<float>(later.aperiodicity);
+    d[Index::pitchGlide] = later.frequency > 0.0 && periodicity.frequency > 0.0
+                               ? static_cast<float>(std::clamp(
+                                     std::log2(periodicity.frequency / later.frequency), -3.0, 3.0))
+                               : 0.0f;
+    d[Index::bodyProminence] =
+        log2Floor(prominence(whole.power, binHz, 100.0, 400.0, 60.0, 1000.0), 1.0e-3);
+    d[Index::logCrestEarly] = log2Floor(
+        prominence(early.power, binHz, 50.0, 16000.0, 50.0, std::min(16000.0, 0.45 * sampleRate)),
+        1.0e-3);
+    const auto burstsEnd = std::min(numFrames, onsetSample + static_cast<int>(0.05 * sampleRate));
+    Envelope fine(differenceOf(mono, onsetSample, burstsEnd), sampleRate, 0.0005);
+    fine.smooth(2);
+    d[Index::fineBursts] =
+        fine.peak > 0.0 ? static_cast<float>(fine.distinctPeaks(0, fine.numBlocks())) : 1.0f;
     return result;
 }
 } // namespace SoundAnalyser

@@ -76,6 +76,13 @@ enum Index
     onsets,              // separate attacks in the first four seconds (a loop, a phrase)
     highShareEarly,      // the share above 4 kHz in the first 30 ms
     lowShareEarly,       // the share below 250 Hz in the first 30 ms
+    aperiodicityLate,    // YIN's minimum 80 ms after the onset (a tom still rings, a snare hisses)
+    pitchGlide,          // octaves the best period's frequency falls from the peak to 80 ms on
+    bodyProminence,      // the strongest bin from 100 to 400 Hz over the mean from 60 Hz to 1 kHz
+                         // (log2): a drum's body tone
+    logCrestEarly,       // the first 30 ms' strongest bin over their mean (log2): tonal or noisy
+    fineBursts,          // peaks of the high-passed envelope (half-millisecond blocks, smoothed
+                         // over 2.5 ms) in the first 50 ms: the hands of a clap, finer
     count
 };
 } // namespace SoundDescriptors

@@ -1,7 +1,8 @@
 // BandLimitedReader alone: both channels of a second of 48 kHz noise read at a step, as a
 // pitched layer reads them at "Quality" high: through the full kernel, and (steps of at most
 // 1) through the short kernel from the data oversampled twice, in runs of 128 reads as a layer
-// reads them. Reports the time per stereo read ("time/read").
+// reads them. Reports the time per stereo read ("time/read"). Also the copies made when a
+// layer's data are handed in.
 
 #include "processor/engine/BandLimitedReader.h"
 
@@ -76,6 +77,30 @@ void oversampledRead(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * run,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// The copies a layer's channel gets when its data are handed in (off the audio thread): the
+// data oversampled twice, and (range 1) its three octave copies too. Reports the time per
+// second of 48 kHz data.
+void pitchCopies(benchmark::State& state)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> data(48000);
+    for (auto& value : data)
+        value = noise(random);
+    for (auto _ : state)
+    {
+        auto oversampled = BandLimitedReader::oversample(data);
+        benchmark::DoNotOptimize(oversampled.data());
+        if (state.range(0) != 0)
+        {
+            for (int octave = 1; octave <= BandLimitedReader::octaves; ++octave)
+            {
+                auto copy = BandLimitedReader::octaveDown(data, octave);
+                benchmark::DoNotOptimize(copy.data());
+            }
+        }
+    }
+}
 } // namespace
 
 // Steps: 0.5 and 0.928 (pitched down), 1.083 (the process-block benchmark's first layer),
@@ -89,3 +114,4 @@ BENCHMARK(bandLimitedRead)
     ->Arg(2000)
     ->Arg(8000);
 BENCHMARK(oversampledRead)->ArgName("step")->Arg(500)->Arg(928);
+BENCHMARK(pitchCopies)->ArgName("octaves")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // processBlock with three active layers of one second of 48 kHz stereo data and the combined
 // stage, in parallel and in cut mode, at 64- and 512-frame blocks, with every layer pitched and
 // "Quality" classic (linear reading) or high (band-limited reading); the same with every layer
-// pitched down; and the same unpitched, where both qualities read the frames themselves. Reports
-// the time per output frame
+// pitched down, and with every layer pitched up an octave or more; and the same unpitched,
+// where both qualities read the frames themselves. Reports the time per output frame
 // ("ns/frame"); the hit is played again whenever it ends.
 
 #include "BenchmarkProcessor.h"
@@ -71,6 +71,12 @@ void processBlockPitchedDown(benchmark::State& state)
     runBlocks(state, 512, false, state.range(0) != 0, -2.5f, -1.3f);
 }
 
+// Every layer pitched up an octave or more (steps 2.99, 2.0 and 2.0).
+void processBlockPitchedUp(benchmark::State& state)
+{
+    runBlocks(state, 512, false, state.range(0) != 0, 12.0f, 12.0f);
+}
+
 void processBlockAtStepOne(benchmark::State& state)
 {
     runBlocks(state, 512, false, state.range(0) != 0, 0.0f, 0.0f);
@@ -83,6 +89,11 @@ BENCHMARK(processBlockBenchmark)
     ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(processBlockPitchedDown)
+    ->ArgNames({"quality"})
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(processBlockPitchedUp)
     ->ArgNames({"quality"})
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMicrosecond);

@@ -296,6 +296,7 @@ const ReadShortRun readShortOne = avx2 ? readShortOneAvx2 : readShortOneBaseline
 const ReadShortRun readShortTwo = avx2 ? readShortTwoAvx2 : readShortTwoBaseline;
 static_assert(SincTable::shortTaps == 2 * lanes);
 static_assert(BandLimitedReader::oversamplePad == 2 * SincTable::halfWidth);
+static_assert(BandLimitedReader::octavePad == SincTable::halfWidth);
 } // namespace
 
 BandLimitedReader::BandLimitedReader()
@@ -414,4 +415,28 @@ void BandLimitedReader::readOversampledRun(const float* left, const float* right
         readShortOne(channels, size, positions, count, out, stride);
     else
         readShortTwo(channels, size, positions, count, out, stride);
+}
+
+std::vector<float> BandLimitedReader::octaveDown(const std::vector<float>& data, int octave)
+{
+    if (data.empty() || data.size() > maxOversampledFrames || octave < 1 || octave > octaves)
+        return {};
+    const std::size_t factor = std::size_t{1} << octave;
+    const BandLimitedReader reader(static_cast<float>(factor));
+    std::vector<float> copy((data.size() + factor - 1) / factor + 2 * octavePad);
+    for (std::size_t j = 0; j < copy.size(); ++j)
+    {
+        const double x = (static_cast<double>(j) - octavePad) * static_cast<double>(factor);
+        copy[j] = reader.read(data.data(), data.size(), x);
+    }
+    return copy;
+}
+
+int BandLimitedReader::octaveFor(float step) noexcept
+{
+    const float widening = std::min(step, maxWidening);
+    int octave = 0;
+    while (octave < octaves && widening >= 0.99f * static_cast<float>(2 << octave))
+        ++octave;
+    return octave;
 }

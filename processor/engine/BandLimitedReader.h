@@ -80,6 +80,28 @@ public:
                                    const double* positions, int count, float* outLeft,
                                    float* outRight, std::size_t stride) noexcept;
 
+    // --- Octave copies, read when pitched up an octave or more ------------------------------
+
+    /** How many octave copies a layer keeps: data band-limited to half, a quarter and an
+        eighth of their band, each at that fraction of their rate. */
+    static constexpr int octaves = 3;
+
+    /** Frames of silence an octave copy keeps before the data's first frame (in its own
+        frames): as far as the kernel that made it reaches. */
+    static constexpr int octavePad = 64;
+
+    /** The data band-limited as a read at step 2^octave is, at 1 / 2^octave of their rate:
+        frame j holds the data read at (j - octavePad) x 2^octave, beyond both ends too.
+        Empty for empty data or data longer than maxOversampledFrames. Allocates: never on the
+        audio thread. */
+    static std::vector<float> octaveDown(const std::vector<float>& data, int octave);
+
+    /** The octave copy (0: the data themselves) a read at this step takes: the highest whose
+        band still reaches 0.45 of the rate the data are heard at, within a hundredth (where
+        the kernel loses less than 0.03 dB), so that the copy's own cut-off only ever lies
+        above the one the step needs. A read from copy k is a read at step / 2^k of it. */
+    static int octaveFor(float step) noexcept;
+
     /** The kernel's cut-off relative to the data's rate: 1, or 1 / widening. */
     float getScale() const noexcept { return shape.scale; }
 
@@ -92,7 +114,7 @@ public:
         bool widened = false;
         float scale = 1.0f;          // 1 / widening
         int reach = 0;               // a read weighs frames from its frame - reach + 1 on
-        int numTaps = 0;             // a multiple of 32
+        int numTaps = 0;             // a multiple of 8
         const float* rows = nullptr; // widened: row r holds the taps for phase (r - 1) / 32
     };
 

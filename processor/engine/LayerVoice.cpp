@@ -35,26 +35,58 @@ inline float interpolate(const float* data, std::size_t last, const ReadPoint& p
     return (b - a) * p.fraction + a;
 }
 
-/** The layer's channels oversampled twice, for a band-limited read at a step of at most 1;
-    null when the step is above 1 or the data were too long to oversample: then the reader
-    reads the channels themselves. */
+/** What a band-limited read takes instead of the layer's channels: at a step of at most 1,
+    the channels oversampled twice (read by the short kernel); pitched up an octave or more,
+    the copy of that octave (read by the reader at the step's excess over the octave). Null
+    when neither applies or the copies are missing (data too long): then the reader reads the
+    channels themselves. */
 struct BandLimitedSource
 {
     const float* oversampledLeft = nullptr;
     std::size_t oversampledLeftSize = 0;
     const float* oversampledRight = nullptr;
     std::size_t oversampledRightSize = 0;
+
+    const float* octaveLeft = nullptr;
+    std::size_t octaveLeftSize = 0;
+    const float* octaveRight = nullptr;
+    std::size_t octaveRightSize = 0;
+    double octaveScale = 1.0; // 1 / 2^octave: positions of the data to frames of the copy
+    float readerStep = 1.0f;  // the step the reader reads at
 };
 
-/** What a band-limited read at this step reads: the oversampled copy at a step of at most 1
-    (when there is one), else the channels themselves (none). */
-inline BandLimitedSource oversampledSource(const LayerVoice::Samples& left,
-                                           const LayerVoice::Samples& right, bool limitBand,
+/** What a band-limited read at this step reads. */
+inline BandLimitedSource bandLimitedSource(const LayerVoice::Samples& left,
+                                           const LayerVoice::Samples& right,
+                                           const LayerVoice::Octaves& octavesLeft,
+                                           const LayerVoice::Octaves& octavesRight, bool limitBand,
                                            float step) noexcept
 {
-    if (limitBand && step <= 1.0f && !left.empty())
-        return {left.data(), left.size(), right.data(), right.size()};
-    return {};
+    BandLimitedSource source;
+    source.readerStep = step;
+    if (!limitBand || left.empty())
+        return source;
+    if (step <= 1.0f)
+    {
+        source.oversampledLeft = left.data();
+        source.oversampledLeftSize = left.size();
+        source.oversampledRight = right.data();
+        source.oversampledRightSize = right.size();
+        return source;
+    }
+    const int octave = BandLimitedReader::octaveFor(step);
+    if (octave > 0)
+    {
+        const auto k = static_cast<std::size_t>(octave - 1);
+        source.octaveLeft = octavesLeft[k].data();
+        source.octaveLeftSize = octavesLeft[k].size();
+        source.octaveRight = octavesRight[k].data();
+        source.octaveRightSize = octavesRight[k].size();
+        source.octaveScale = 1.0 / static_cast<double>(1 << octave);
+        source.readerStep =
+            std::min(step, BandLimitedReader::maxWidening) / static_cast<float>(1 << octave);
+    }
+    return source;
 }
 
 /** Both channels at x through a band-limited reader, mirrored when reversed (each channel by
@@ -85,6 +117,27 @@ inline void readBandLimited(const BandLimitedReader& reader, const BandLimitedSo
                                                    source.oversampledLeftSize, at(leftSize));
             r = BandLimitedReader::readOversampled(source.oversampledRight,
                                                    source.oversampledRightSize, at(rightSize));
+        }
+        return;
+    }
+    if (source.octaveLeft != nullptr)
+    {
+        // Pitched up an octave or more: the copy of that octave, at the same place.
+        const auto inCopy = [&](std::size_t size)
+        { return at(size) * source.octaveScale + BandLimitedReader::octavePad; };
+        if constexpr (!stereo)
+        {
+            l = r = reader.read(source.octaveLeft, source.octaveLeftSize, inCopy(leftSize));
+        }
+        else if (leftSize == rightSize)
+        {
+            reader.readPair(source.octaveLeft, source.octaveRight, source.octaveLeftSize,
+                            inCopy(leftSize), l, r);
+        }
+        else
+        {
+            l = reader.read(source.octaveLeft, source.octaveLeftSize, inCopy(leftSize));
+            r = reader.read(source.octaveRight, source.octaveRightSize, inCopy(rightSize));
         }
         return;
     }
@@ -137,6 +190,16 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
         newOversampledLeft = {};
         newOversampledRight = {};
     }
+    Octaves newOctavesLeft, newOctavesRight;
+    if (!newOversampledLeft.empty())
+    {
+        for (int octave = 1; octave <= BandLimitedReader::octaves; ++octave)
+        {
+            const auto k = static_cast<std::size_t>(octave - 1);
+            newOctavesLeft[k] = BandLimitedReader::octaveDown(left, octave);
+            newOctavesRight[k] = BandLimitedReader::octaveDown(right, octave);
+        }
+    }
 
     // Get hold of the pending pair. The audio thread has either taken the previous one (none
     // pending) or not yet (ready): then it is taken back, and this newer pair replaces it.
@@ -160,6 +223,8 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
     pendingRight = std::move(right);
     pendingOversampledLeft = std::move(newOversampledLeft);
     pendingOversampledRight = std::move(newOversampledRight);
+    pendingOctavesLeft = std::move(newOctavesLeft);
+    pendingOctavesRight = std::move(newOctavesRight);
     handIn.store(HandIn::ready, std::memory_order_release);
 
     if (restart)
@@ -188,6 +253,8 @@ void LayerVoice::beginRender() noexcept
         currentRight.swap(pendingRight);
         oversampledLeft.swap(pendingOversampledLeft);
         oversampledRight.swap(pendingOversampledRight);
+        octavesLeft.swap(pendingOctavesLeft);
+        octavesRight.swap(pendingOctavesRight);
         handIn.store(HandIn::none, std::memory_order_release);
         // The envelope spans the data it shapes from this block on, not the data it replaced.
         envelope.lengthSamples = currentLength();
@@ -229,10 +296,11 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     const auto endOfLeft = static_cast<float>(currentLeft.size());
     const auto glide = blockGlide(out.numSamples);
     StereoChain chain(filters, coefficients);
+    const auto source = bandLimitedSource(oversampledLeft, oversampledRight, octavesLeft,
+                                          octavesRight, limitBand, step);
     if constexpr (limitBand)
-        bandLimitedReader.setStep(step);
+        bandLimitedReader.setStep(source.readerStep);
     const BandLimitedReader& reader = bandLimitedReader;
-    const auto source = oversampledSource(oversampledLeft, oversampledRight, limitBand, step);
     auto envelopeNow = envelopeTracker;
     float x = position;
     float* outLeft = out.left;
@@ -290,10 +358,11 @@ LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, i
     const std::size_t lastRight = currentRight.size() - 1;
     const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
     const auto endOfLeft = static_cast<float>(currentLeft.size());
+    const auto source = bandLimitedSource(oversampledLeft, oversampledRight, octavesLeft,
+                                          octavesRight, limitBand, step);
     if constexpr (limitBand)
-        bandLimitedReader.setStep(step);
+        bandLimitedReader.setStep(source.readerStep);
     const BandLimitedReader& reader = bandLimitedReader;
-    const auto source = oversampledSource(oversampledLeft, oversampledRight, limitBand, step);
     auto envelopeNow = envelopeTracker;
     float x = position;
     RunResult result;

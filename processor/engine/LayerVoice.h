@@ -5,6 +5,7 @@
 #include "HitEnvelope.h"
 #include "OnePoleFilter.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -32,6 +33,8 @@ class LayerVoice
 {
 public:
     using Samples = std::vector<float>;
+    /** A channel's octave copies (BandLimitedReader::octaveDown), octave 1 first. */
+    using Octaves = std::array<Samples, BandLimitedReader::octaves>;
 
     /** The smallest read step of a hit. Low pitch settings and a low played note can make the
         summed step zero or negative; this floor (four octaves down) keeps the layer moving
@@ -49,10 +52,11 @@ public:
 
         The newest pair always wins: a pair handed in earlier that the audio thread has not
         taken yet is taken back and replaced, so data built for old settings or an old rate
-        are never heard once newer data exist. The data are also oversampled twice here, for
-        band-limited reading (BandLimitedReader::oversample: a few milliseconds per second of
-        data). Never blocks (at most it lets the audio thread finish exchanging pointers); old
-        data are freed here, never on the audio thread. */
+        are never heard once newer data exist. The data are also oversampled twice here, and
+        kept an octave, two and three octaves down, for band-limited reading
+        (BandLimitedReader::oversample and octaveDown: about 15 ms per second of data). Never blocks
+       (at most it lets the audio thread finish exchanging pointers); old data are freed here, never
+       on the audio thread. */
     void submitBuffers(Samples left, Samples right, bool restart);
 
     /** True while a handed-in pair has not been taken by the audio thread yet. */
@@ -228,6 +232,10 @@ private:
     // with each pair and exchanged with it: a band-limited read at a step of at most 1 reads
     // them through the short kernel. Empty for data too long to oversample.
     Samples pendingOversampledLeft, oversampledLeft, pendingOversampledRight, oversampledRight;
+    // And band-limited an octave and more down (BandLimitedReader::octaveDown): a read pitched
+    // up an octave or more reads the copy of its octave, through a kernel as short as the
+    // step's excess over that octave needs. Empty when the oversampled copies are.
+    Octaves pendingOctavesLeft, octavesLeft, pendingOctavesRight, octavesRight;
     std::atomic<HandIn> handIn{HandIn::none};
 
     // Reads between frames when bandLimited is set; its widened kernel follows the step.

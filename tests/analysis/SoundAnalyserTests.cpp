@@ -156,3 +156,62 @@ TEST(SoundAnalyser, SilenceAndEmptyInputHaveNoLevelAndNoPitch)
     for (const float d : result.descriptors)
         EXPECT_TRUE(std::isfinite(d));
 }
+
+TEST(SoundAnalyser, DescribesAGlidingPitchABodyToneAndTheBurstsOfAClap)
+{
+    constexpr double rate = 48000.0;
+    using Index = SoundDescriptors::Index;
+
+    // A tone that falls an octave every 75 ms, as a tom or a kick does, against a steady one:
+    // the glide is the fall from just after the peak to 80 ms after the onset.
+    const auto tone = [&](double octavesPerSecond)
+    {
+        std::vector<float> samples(static_cast<size_t>(0.5 * rate));
+        double phase = 0.0;
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const double t = static_cast<double>(i) / rate;
+            phase += 2.0 * pi * 240.0 * std::pow(2.0, -octavesPerSecond * t) / rate;
+            samples[i] = 0.5f * static_cast<float>(std::exp(-t / 0.3) * std::sin(phase));
+        }
+        return samples;
+    };
+    const auto gliding = analyse(tone(1.0 / 0.075), rate).descriptors;
+    EXPECT_NEAR(gliding[Index::pitchGlide], 1.0, 0.15);
+    const auto steady = analyse(tone(0.0), rate).descriptors;
+    EXPECT_NEAR(steady[Index::pitchGlide], 0.0, 0.05);
+    EXPECT_LT(steady[Index::aperiodicityLate], 0.1);
+
+    // A body tone at 200 Hz in noise stands out of the spectrum from 60 Hz to 1 kHz; noise
+    // alone has no such peak.
+    std::mt19937 random(5);
+    std::normal_distribution<float> gaussian(0.0f, 0.1f);
+    std::vector<float> noise(static_cast<size_t>(0.3 * rate)), snare(noise.size());
+    for (size_t i = 0; i < noise.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        noise[i] = gaussian(random) * static_cast<float>(std::exp(-t / 0.08));
+        snare[i] = noise[i] +
+                   0.3f * static_cast<float>(std::exp(-t / 0.08) * std::sin(2.0 * pi * 200.0 * t));
+    }
+    const auto withBody = analyse(snare, rate).descriptors;
+    const auto without = analyse(noise, rate).descriptors;
+    EXPECT_GT(withBody[Index::bodyProminence], without[Index::bodyProminence] + 2.0f);
+    EXPECT_GT(without[Index::aperiodicityLate], 0.5f);
+
+    // A clap: four short bursts of noise 10 ms apart; a single burst is one.
+    std::vector<float> clap(static_cast<size_t>(0.2 * rate), 0.0f),
+        single(static_cast<size_t>(0.2 * rate), 0.0f);
+    for (size_t i = 0; i < clap.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / rate;
+        const double sinceBurst = std::fmod(t, 0.010);
+        const double envelope =
+            t < 0.040 ? std::exp(-sinceBurst / 0.0015) : std::exp(-(t - 0.030) / 0.03);
+        const float n = gaussian(random);
+        clap[i] = n * static_cast<float>(envelope);
+        single[i] = n * static_cast<float>(std::exp(-t / 0.03));
+    }
+    EXPECT_EQ(analyse(clap, rate).descriptors[Index::fineBursts], 4.0f);
+    EXPECT_EQ(analyse(single, rate).descriptors[Index::fineBursts], 1.0f);
+}

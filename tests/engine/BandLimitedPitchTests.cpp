@@ -156,46 +156,100 @@ TEST(BandLimitedPitch, AStepOfOneReadsTheSameAtEitherQuality)
 
 // The same band-limited layer sounds the same whichever way the engine renders it: in
 // parallel (the layers side by side), in cut mode (one after another), reversed, and on one
-// channel.
+// channel; pitched up less than an octave (the data themselves) and more (an octave copy).
 TEST(BandLimitedPitch, EveryRenderingPathReadsBandLimited)
 {
-    const auto render = [](bool cut, bool stereo)
+    for (const float pitch : {7.0f, 19.0f})
     {
-        EngineHarness harness;
-        harness.settings.highQuality = true;
-        harness.settings.cut = cut;
-        harness.settings.reverse = true;
-        harness.settings.slots[0].pitch = 7.0f;
-        harness.load(0, sineAt(15000.0, 44100.0, 30000), sineAt(14000.0, 44100.0, 29000));
-        std::vector<float> out;
-        for (int block = 0; block < 40; ++block)
+        SCOPED_TRACE(pitch);
+        const auto render = [pitch](bool cut, bool stereo)
         {
-            juce::AudioBuffer<float> buffer(2, 500);
-            buffer.clear();
-            harness.engine.applySettings(harness.settings);
-            harness.engine.render(
-                {buffer.getWritePointer(0), stereo ? buffer.getWritePointer(1) : nullptr, 500},
-                block == 0 ? EngineHarness::noteOn(0) : juce::MidiBuffer());
-            out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 500);
+            EngineHarness harness;
+            harness.settings.highQuality = true;
+            harness.settings.cut = cut;
+            harness.settings.reverse = true;
+            harness.settings.slots[0].pitch = pitch;
+            harness.load(0, sineAt(15000.0, 44100.0, 30000), sineAt(14000.0, 44100.0, 29000));
+            std::vector<float> out;
+            for (int block = 0; block < 40; ++block)
+            {
+                juce::AudioBuffer<float> buffer(2, 500);
+                buffer.clear();
+                harness.engine.applySettings(harness.settings);
+                harness.engine.render(
+                    {buffer.getWritePointer(0), stereo ? buffer.getWritePointer(1) : nullptr, 500},
+                    block == 0 ? EngineHarness::noteOn(0) : juce::MidiBuffer());
+                out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + 500);
+            }
+            return out;
+        };
+
+        const auto parallel = render(false, true);
+        const auto cut = render(true, true);
+        const auto mono = render(false, false);
+        ASSERT_EQ(parallel.size(), cut.size());
+        for (std::size_t i = 0; i < parallel.size(); ++i)
+        {
+            ASSERT_NEAR(parallel[i], cut[i], 1e-6f) << "sample " << i;
+            ASSERT_NEAR(parallel[i], mono[i], 1e-6f) << "sample " << i;
         }
-        return out;
-    };
 
-    const auto parallel = render(false, true);
-    const auto cut = render(true, true);
-    const auto mono = render(false, false);
-    ASSERT_EQ(parallel.size(), cut.size());
-    for (std::size_t i = 0; i < parallel.size(); ++i)
-    {
-        ASSERT_NEAR(parallel[i], cut[i], 1e-6f) << "sample " << i;
-        ASSERT_NEAR(parallel[i], mono[i], 1e-6f) << "sample " << i;
+        // 15 kHz up 7 semitones is 22.5 kHz, up 19 is 45 kHz: above half of 44.1 kHz, so
+        // nothing of it remains (measured while the layer plays).
+        const std::size_t from = 4000, to = pitch < 12.0f ? 12000 : 8000;
+        double energy = 0.0;
+        for (std::size_t i = from; i < to; ++i)
+            energy += static_cast<double>(parallel[i]) * parallel[i];
+        EXPECT_LT(10.0 * std::log10(energy / static_cast<double>(to - from) / 0.125), -90.0);
     }
+}
 
-    // 15 kHz up 7 semitones is 22.5 kHz: above half of 44.1 kHz, so nothing of it remains.
-    double energy = 0.0;
-    for (std::size_t i = 4000; i < 12000; ++i)
-        energy += static_cast<double>(parallel[i]) * parallel[i];
-    EXPECT_LT(10.0 * std::log10(energy / 8000.0 / 0.125), -90.0);
+// The octave copies: a read pitched up an octave or more takes the copy of its octave, and
+// reads there what the reader reads from the data themselves at the full step (for content
+// the step keeps), at any position and beyond both ends.
+TEST(BandLimitedPitch, OctaveCopiesReadAsTheDataThemselves)
+{
+    EXPECT_EQ(BandLimitedReader::octaveFor(0.5f), 0);
+    EXPECT_EQ(BandLimitedReader::octaveFor(1.97f), 0);
+    EXPECT_EQ(BandLimitedReader::octaveFor(1.99f), 1); // 12 semitones up, as the engine sums it
+    EXPECT_EQ(BandLimitedReader::octaveFor(3.9f), 1);
+    EXPECT_EQ(BandLimitedReader::octaveFor(4.0f), 2);
+    EXPECT_EQ(BandLimitedReader::octaveFor(7.95f), 3);
+    EXPECT_EQ(BandLimitedReader::octaveFor(100.0f), 3);
+
+    for (const float step : {1.99f, 2.7f, 3.9f, 5.0f, 7.5f})
+    {
+        // Sines up to 0.42 of the rate the data are heard at, faded in and out smoothly (an
+        // abrupt edge would hold content at every frequency).
+        std::vector<float> data(6000);
+        for (std::size_t i = 0; i < data.size(); ++i)
+        {
+            const auto t = static_cast<double>(i);
+            const double edge = std::min(t, static_cast<double>(data.size() - 1) - t) / 1000.0;
+            const double fade = edge < 1.0 ? 0.5 - 0.5 * std::cos(pi * edge) : 1.0;
+            data[i] = static_cast<float>(fade * (0.3 * std::sin(2.0 * pi * 0.42 / step * t) +
+                                                 0.3 * std::sin(2.0 * pi * 0.13 / step * t + 1.0) +
+                                                 0.3 * std::sin(2.0 * pi * 0.01 * t)));
+        }
+        const int octave = BandLimitedReader::octaveFor(step);
+        ASSERT_GT(octave, 0);
+        const auto copy = BandLimitedReader::octaveDown(data, octave);
+        ASSERT_EQ(copy.size(), (data.size() + (std::size_t{1} << octave) - 1) / (1u << octave) +
+                                   2 * BandLimitedReader::octavePad);
+        const BandLimitedReader direct(step);
+        const BandLimitedReader fromCopy(step / static_cast<float>(1 << octave));
+        double worst = 0.0;
+        for (double x = -20.0; x < 6020.0; x += 0.7321 * step)
+        {
+            const double inCopy =
+                x / static_cast<double>(1 << octave) + BandLimitedReader::octavePad;
+            worst = std::max(worst, std::abs(static_cast<double>(
+                                        fromCopy.read(copy.data(), copy.size(), inCopy) -
+                                        direct.read(data.data(), data.size(), x))));
+        }
+        EXPECT_LT(20.0 * std::log10(worst), -90.0) << "step " << step << ", worst " << worst;
+    }
+    EXPECT_TRUE(BandLimitedReader::octaveDown({}, 1).empty());
 }
 
 // The reader alone: silence outside the data, the frames themselves at whole positions read

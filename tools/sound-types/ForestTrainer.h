@@ -18,10 +18,10 @@ struct Example
 
 struct Options
 {
-    int trees = 32;
-    int maxDepth = 7;
-    int minLeaf = 5;
-    int descriptorsPerSplit = 6;
+    int trees = 64;
+    int maxDepth = 12;
+    int minLeaf = 2;
+    int descriptorsPerSplit = 8;
     std::uint64_t seed = 1;
 };
 

@@ -12,7 +12,7 @@ juce::String write(const std::vector<Sound>& sounds, const juce::File& table)
     {
         juce::StringArray fields{sound.source,
                                  SoundTypes::name(SoundTypes::all[static_cast<size_t>(sound.type)]),
-                                 sound.group, sound.path};
+                                 sound.group, sound.path, sound.variant ? "variant" : "original"};
         for (const float value : sound.descriptors)
             fields.add(juce::String(value, 6));
         text << fields.joinIntoString("\t") << "\n";
@@ -31,7 +31,7 @@ std::vector<Sound> read(const juce::File& table, juce::String& error)
             continue;
         const auto fields = juce::StringArray::fromTokens(line, "\t", "");
         const auto type = SoundTypes::fromName(fields[1].toStdString());
-        if (fields.size() != 4 + SoundDescriptors::count || !type)
+        if (fields.size() != 5 + SoundDescriptors::count || !type)
         {
             error = "a line of " + table.getFullPathName() + " is not a labelled sound: " + line;
             return {};
@@ -41,8 +41,9 @@ std::vector<Sound> read(const juce::File& table, juce::String& error)
         sound.type = static_cast<int>(*type);
         sound.group = fields[2];
         sound.path = fields[3];
+        sound.variant = fields[4] == "variant";
         for (size_t i = 0; i < sound.descriptors.size(); ++i)
-            sound.descriptors[i] = fields[static_cast<int>(4 + i)].getFloatValue();
+            sound.descriptors[i] = fields[static_cast<int>(5 + i)].getFloatValue();
         sounds.push_back(sound);
     }
     return sounds;

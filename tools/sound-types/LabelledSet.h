@@ -17,6 +17,9 @@ struct Sound
     juce::String source, group, path;
     int type = 0;
     SoundDescriptorValues descriptors{};
+    /** A variation made for training (pitched, tilted, in a room, cut short), never typed
+        when its source is measured. */
+    bool variant = false;
 };
 
 juce::String write(const std::vector<Sound>& sounds, const juce::File& table);

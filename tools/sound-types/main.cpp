@@ -6,6 +6,8 @@
 //                                      [--other SOURCE FOLDER]... [--patches SOURCE FOLDER]...
 //                                      [--other-patches SOURCE FOLDER]...
 //                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
+//                                      [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]...
+//                                      [--variants N] (each sound after it also N times varied)
 //   pellinax-sound-types evaluate TABLE
 //   pellinax-sound-types train TABLE MODEL.cpp VERSION
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
@@ -14,6 +16,8 @@
 #include "ModelSource.h"
 #include "NamedTypes.h"
 #include "RawSounds.h"
+#include "SoundFontKits.h"
+#include "SoundVariants.h"
 
 #include "StarterKit.h"
 #include "analysis/AnalysisCommands.h"
@@ -41,6 +45,26 @@ struct Collector
     std::vector<LabelledSet::Sound> sounds;
     int unreadable = 0, duplicates = 0;
     std::set<std::pair<size_t, size_t>> contentsSeen; // size and hash of each file's bytes
+    int variants = 0;                                 // variations of each sound added for training
+
+    /** A decoded sound and its variations. */
+    void addAudio(const juce::String& source, const juce::String& group, const juce::String& path,
+                  SoundType type, const SoundVariants::Channels& channels, double sampleRate)
+    {
+        const auto analyse = [&](const SoundVariants::Channels& audio, bool variant)
+        {
+            std::vector<const float*> pointers;
+            for (const auto& channel : audio)
+                pointers.push_back(channel.data());
+            const auto analysis =
+                FileAnalysis::ofAudio(pointers, static_cast<int>(audio.front().size()), sampleRate);
+            sounds.push_back(
+                {source, group, path, static_cast<int>(type), analysis.descriptors, variant});
+        };
+        analyse(channels, false);
+        for (const auto& variation : SoundVariants::of(channels, sampleRate, variants))
+            analyse(variation, true);
+    }
 
     void add(const juce::String& source, const juce::String& group, const juce::File& file,
              SoundType type)
@@ -56,15 +80,19 @@ struct Collector
             return;
         }
         juce::String error;
-        const auto analysis = FileAnalysis::ofFile(reader, file, error);
-        if (!analysis)
+        const auto contents = reader.read(file, error);
+        if (!contents)
         {
             ++unreadable;
             std::cerr << error << "\n";
             return;
         }
-        sounds.push_back(
-            {source, group, file.getFullPathName(), static_cast<int>(type), analysis->descriptors});
+        SoundVariants::Channels channels;
+        for (int c = 0; c < contents->audio.getNumChannels(); ++c)
+            channels.emplace_back(contents->audio.getReadPointer(c),
+                                  contents->audio.getReadPointer(c) +
+                                      contents->audio.getNumSamples());
+        addAudio(source, group, file.getFullPathName(), type, channels, contents->sampleRate);
     }
 
     /** Every kit (a folder with a drumkit.xml) in the folder: the instruments' names say the
@@ -143,9 +171,7 @@ struct Collector
             ++unreadable;
             return;
         }
-        const auto analysis = FileAnalysis::ofAudio(
-            {sound.samples.data()}, static_cast<int>(sound.samples.size()), sound.sampleRate);
-        sounds.push_back({source, group, path, static_cast<int>(type), analysis.descriptors});
+        addAudio(source, group, path, type, {sound.samples}, sound.sampleRate);
     }
 
     /** Gravis patches (the first sample of each) or raw 16-bit big-endian files at rawRate,
@@ -164,6 +190,40 @@ struct Collector
                            rawRate > 0.0 ? RawSounds::bigEndianRaw(file, rawRate)
                                          : RawSounds::firstSampleOfPatch(file),
                            *type);
+        }
+    }
+
+    /** The typed notes of a SoundFont's drum kits, rendered at the given velocities; the
+        velocities of one note of one kit form a group. */
+    void addSoundFont(const juce::String& source, const juce::File& soundFont,
+                      SoundFontKits::NoteMap map, const std::vector<int>& programs,
+                      const std::vector<int>& velocities)
+    {
+        juce::String error;
+        const auto hits = SoundFontKits::render(soundFont, map, programs, velocities, error);
+        if (error.isNotEmpty())
+            std::cerr << error << "\n";
+        for (const auto& hit : hits)
+        {
+            // A kit that lacks a note may play another kit's: each rendering is taken once.
+            const std::string_view left(reinterpret_cast<const char*>(hit.left.data()),
+                                        hit.left.size() * sizeof(float));
+            const std::string_view right(reinterpret_cast<const char*>(hit.right.data()),
+                                         hit.right.size() * sizeof(float));
+            if (!contentsSeen
+                     .insert({hit.left.size(), std::hash<std::string_view>{}(left) ^
+                                                   (std::hash<std::string_view>{}(right) << 1)})
+                     .second)
+            {
+                ++duplicates;
+                continue;
+            }
+            const auto group =
+                "kit " + juce::String(hit.program) + " note " + juce::String(hit.note);
+            addAudio(source, group,
+                     soundFont.getFileName() + " " + group + " velocity " +
+                         juce::String(hit.velocity),
+                     hit.type, {hit.left, hit.right}, hit.sampleRate);
         }
     }
 
@@ -192,14 +252,12 @@ struct Collector
                 if (!type)
                     continue;
                 const auto hit = sample.render(44100.0 * factor);
-                std::vector<const float*> channels;
+                SoundVariants::Channels channels;
                 for (const auto& channel : hit)
-                    channels.push_back(channel.data());
-                const auto analysis =
-                    FileAnalysis::ofAudio(channels, static_cast<int>(hit.front().size()), 44100.0);
-                sounds.push_back({"starter kit synthesis", sample.fileName,
-                                  sample.fileName + " x" + juce::String(factor, 2),
-                                  static_cast<int>(*type), analysis.descriptors});
+                    channels.emplace_back(channel.begin(), channel.end());
+                addAudio("starter kit synthesis", sample.fileName,
+                         sample.fileName + " x" + juce::String(factor, 2), *type, channels,
+                         44100.0);
             }
         }
     }
@@ -238,6 +296,23 @@ int collect(const juce::StringArray& args)
                                       args[i + 3].getDoubleValue());
             i += 3;
         }
+        else if (args[i] == "--soundfont" && i + 5 < args.size())
+        {
+            const auto numbers = [](const juce::String& list)
+            {
+                std::vector<int> values;
+                for (const auto& token : juce::StringArray::fromTokens(list, ",", ""))
+                    values.push_back(token.getIntValue());
+                return values;
+            };
+            collector.addSoundFont(args[i + 1], juce::File(args[i + 2]),
+                                   args[i + 3] == "gm" ? SoundFontKits::NoteMap::generalMidi
+                                                       : SoundFontKits::NoteMap::acousticKit,
+                                   numbers(args[i + 4]), numbers(args[i + 5]));
+            i += 5;
+        }
+        else if (args[i] == "--variants" && i + 1 < args.size())
+            collector.variants = args[++i].getIntValue();
         else if (args[i] == "--starter-kit" && i + 1 < args.size())
             collector.addStarterKit(args[++i].getIntValue());
         else
@@ -293,6 +368,8 @@ int evaluate(const juce::StringArray& args)
             ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
         for (const size_t i : members)
         {
+            if (sounds[i].variant)
+                continue; // made for training only
             const auto guessed =
                 static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
             const int actual = sounds[i].type;
@@ -395,6 +472,8 @@ int main(int argc, char** argv)
     if (result == 2)
         std::cerr << "usage: pellinax-sound-types collect TABLE [--hydrogen FOLDER]... "
                      "[--named SOURCE FOLDER]... [--other SOURCE FOLDER]... [--starter-kit N]\n"
+                     "           [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]... "
+                     "[--variants N]\n"
                      "       pellinax-sound-types evaluate TABLE [--wrong]\n"
                      "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n"
                      "       pellinax-sound-types measure FILE...\n";
