@@ -145,6 +145,7 @@ void AudioPluginAudioProcessorEditor::handleAsyncUpdate()
 {
     const juce::ScopedValueSetter<bool> ownSize(applyingSize, true);
     setSizePercent(processorRef.windowSize.load());
+    showSpinSubfolders();
 }
 
 void AudioPluginAudioProcessorEditor::timerCallback()
@@ -486,22 +487,10 @@ void AudioPluginAudioProcessorEditor::connectLibraryView()
     { return loadIntoLayer(libraryView->getLayer(), file, audition, true); };
     libraryView->heldFile = [this](int layer) { return processorRef.getLoadedFile(layer); };
 
-    // A restored project brings its switches, on whichever thread the host restored it.
-    processorRef.onSpinSubfoldersRestored = [safe = juce::Component::SafePointer(this)]
-    {
-        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
-        {
-            if (safe != nullptr)
-                safe->showSpinSubfolders();
-            return;
-        }
-        juce::MessageManager::callAsync(
-            [safe]
-            {
-                if (safe != nullptr)
-                    safe->showSpinSubfolders();
-            });
-    };
+    // A restored project brings its switches, on whichever thread the host restored it: they
+    // are shown by the window's own update, which goes with the window (never a message that
+    // could outlive it).
+    processorRef.onSpinSubfoldersRestored = [this] { triggerAsyncUpdate(); };
     showSpinSubfolders();
 }
 
