@@ -142,9 +142,9 @@ struct MeasuredLibrary
     }
 };
 
-/** A new analysis over a library measured before (a window opening in a new session): the
-    store opened and read, every indexed file looked up, the first snapshot published. Wall
-    time on the analysis thread, at background priority. */
+/** A new analysis over a library measured before (a window opening after the host started again):
+   the store opened and read, every indexed file looked up, the first snapshot published. Wall time
+   on the analysis thread, at background priority. */
 void analysisStartOverTenThousand(benchmark::State& state)
 {
     auto& library = MeasuredLibrary::get();
