@@ -14,7 +14,9 @@
 //
 // filesBelow: the files under a folder as the spin's draw over subfolders and the wider
 // library view ask the warm index for them, from its memory: a vendor's folder (N / 10 files
-// at any depth below it; argument 0) and the whole library (all N files; argument 1).
+// at any depth below it; argument 0), the whole library (all N files; argument 1), and the
+// spin's draw over the whole library (DirectoryFileView::maxSpinChoices of them at random;
+// argument 2).
 //
 // restoreProject: a state naming three samples deep in a library folder restored by a fresh
 // processor: the places found and the three files (1 s, 48 kHz, stereo) loaded.
@@ -148,14 +150,20 @@ void filesBelow(benchmark::State& state)
     config.libraries = [&] { return juce::Array<juce::File>{library.folder.get()}; };
     config.isSample = isSample;
     LibraryIndex index(config);
-    while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning())
+    // Until the names of every file are in memory (a first scan's count comes before them).
+    while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning() ||
+           static_cast<int>(index.filesBelow(library.folder.get(), library.files).size()) <
+               library.files)
         juce::Thread::sleep(20);
 
     const auto folder =
         state.range(0) == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
     std::size_t found = 0;
+    juce::Random random(1);
     for (auto _ : state)
-        found = index.filesBelow(folder, library.files).size();
+        found = state.range(0) == 2
+                    ? index.filesBelow(folder, DirectoryFileView::maxSpinChoices, &random).size()
+                    : index.filesBelow(folder, library.files).size();
     state.counters["files"] = static_cast<double>(found);
 }
 
@@ -207,5 +215,5 @@ void restoreProject(benchmark::State& state)
 BENCHMARK(firstIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(rescanUnchanged)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(filesBelow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(filesBelow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(restoreProject)->Unit(benchmark::kMillisecond);

@@ -90,8 +90,8 @@ juce::Array<juce::File> LibraryIndex::presentLibraries() const
     return found;
 }
 
-std::vector<IndexStore::IndexedFile> LibraryIndex::filesBelow(const juce::File& folder,
-                                                              int limit) const
+std::vector<IndexStore::IndexedFile> LibraryIndex::filesBelow(const juce::File& folder, int limit,
+                                                              juce::Random* drawFrom) const
 {
     std::shared_ptr<const SearchCache> names;
     {
@@ -99,7 +99,7 @@ std::vector<IndexStore::IndexedFile> LibraryIndex::filesBelow(const juce::File& 
         names = cache;
     }
     if (names != nullptr && !(names->size() == 0 && scanning.load()))
-        return names->filesBelow(folder, limit);
+        return names->filesBelow(folder, limit, drawFrom);
 
     std::vector<IndexStore::IndexedFile> found;
     store.forEachFile(

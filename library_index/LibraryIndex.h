@@ -53,8 +53,10 @@ public:
 
     /** The indexed files in a folder and all its subfolders, at any depth (the spin's draw
         over subfolders, the library view's folders), at most `limit`, by path; answered from
-        memory once the names are there, without touching the disk. */
-    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit) const;
+        memory once the names are there, without touching the disk. Given `drawFrom`, at
+        most `limit` of them drawn at random (see SearchCache::filesBelow). */
+    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit,
+                                                    juce::Random* drawFrom = nullptr) const;
 
     IndexStore& getStore() noexcept { return store; }
 

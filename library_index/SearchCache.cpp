@@ -87,13 +87,17 @@ SearchCache::search(const juce::String& text, int limit,
     return found;
 }
 
-std::vector<IndexStore::IndexedFile> SearchCache::filesBelow(const juce::File& folder,
-                                                             int limit) const
+std::vector<IndexStore::IndexedFile> SearchCache::filesBelow(const juce::File& folder, int limit,
+                                                             juce::Random* drawFrom) const
 {
     std::vector<IndexStore::IndexedFile> found;
     const auto folderPath = folder.getFullPathName();
     const auto separator = juce::File::getSeparatorString();
-    for (std::size_t i = 0; i < libraries.size() && static_cast<int>(found.size()) < limit; ++i)
+    // Matching a path costs little; making it a file costs most. Only the files kept are made.
+    std::vector<std::size_t> matching;
+    const auto enough = [&]
+    { return drawFrom == nullptr && static_cast<int>(matching.size()) >= limit; };
+    for (std::size_t i = 0; i < libraries.size() && !enough(); ++i)
     {
         // The folder's path below this library, ending with a separator ("" for the library).
         const auto& library = libraries[i];
@@ -104,18 +108,38 @@ std::vector<IndexStore::IndexedFile> SearchCache::filesBelow(const juce::File& f
                 continue;
             prefix = (folderPath.substring(library.length() + 1) + separator).toStdString();
         }
-        for (const auto& entry : entries)
+        for (std::size_t e = 0; e < entries.size() && !enough(); ++e)
         {
+            const auto& entry = entries[e];
             if (entry.library != i)
                 continue;
             const std::string_view path(originalText.data() + entry.original);
-            if (path.compare(0, prefix.size(), prefix) != 0)
-                continue;
-            found.push_back({juce::File(library + separator + juce::String::fromUTF8(path.data())),
-                             juce::File(library), entry.size, entry.modified});
-            if (static_cast<int>(found.size()) >= limit)
-                break;
+            if (path.compare(0, prefix.size(), prefix) == 0)
+                matching.push_back(e);
         }
+    }
+
+    const auto kept = std::min(matching.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    if (drawFrom != nullptr && kept < matching.size())
+    {
+        // The first `kept` places of a shuffle, in path order again.
+        for (std::size_t n = 0; n < kept; ++n)
+        {
+            const auto other =
+                n + static_cast<std::size_t>(drawFrom->nextInt64() & 0x7fffffffffffffff) %
+                        (matching.size() - n);
+            std::swap(matching[n], matching[other]);
+        }
+        std::sort(matching.begin(), matching.begin() + static_cast<std::ptrdiff_t>(kept));
+    }
+    found.reserve(kept);
+    for (std::size_t n = 0; n < kept; ++n)
+    {
+        const auto& entry = entries[matching[n]];
+        const auto& library = libraries[entry.library];
+        found.push_back({juce::File(library + separator +
+                                    juce::String::fromUTF8(originalText.data() + entry.original)),
+                         juce::File(library), entry.size, entry.modified});
     }
     return found;
 }

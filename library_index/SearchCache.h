@@ -23,8 +23,11 @@ public:
                                                 const juce::Array<juce::File>& libraries) const;
 
     /** The files in a folder and in all its subfolders, at any depth, at most `limit`, in the
-        order they were indexed (by path). */
-    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit) const;
+        order they were indexed (by path). Given `drawFrom` and more than `limit` files below
+        the folder, `limit` of them drawn at random, each as likely, so that only those are
+        made into files. */
+    std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit,
+                                                    juce::Random* drawFrom = nullptr) const;
 
     std::size_t size() const noexcept { return entries.size(); }
     /** The memory the cache holds, in bytes. */

@@ -966,7 +966,8 @@ juce::Array<juce::File> DirectoryFileView::spinChoices() const
     std::set<juce::String> listed;
     for (const auto& file : choices)
         listed.insert(file.getFullPathName());
-    for (const auto& indexed : index->filesBelow(shown, maxSpinChoices))
+    for (const auto& indexed :
+         index->filesBelow(shown, maxSpinChoices, &juce::Random::getSystemRandom()))
         if (listed.insert(indexed.file.getFullPathName()).second)
             choices.add(indexed.file);
     return choices;

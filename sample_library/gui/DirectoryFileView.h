@@ -178,8 +178,10 @@ public:
         subfolders switch is on and a folder is shown (not search results nor the
         favourites), every indexed sample below that folder, from the index's memory. */
     juce::Array<juce::File> spinChoices() const;
-    /** At most this many files of subfolders are drawn from. */
-    static constexpr int maxSpinChoices = 100000;
+    /** A spin over subfolders draws from at most this many of the files below the folder,
+        drawn afresh at random for each spin where there are more, so that a spin over a vast
+        library stays as quick as one over a kit. */
+    static constexpr int maxSpinChoices = 4000;
 
     /** Loads a file into the layer without the browser moving to it (a spin's draw from a
         subfolder); set by the owner. */

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -310,6 +311,15 @@ TEST(LibraryIndexThreads, SearchesAndFolderListingsNeverReadTheSettingsNorTheDis
         << "at any depth, never a sibling sharing the name's start (Kitsch)";
     EXPECT_EQ(index.filesBelow(home / "Drums/Kits", 1).size(), 1u);
     EXPECT_TRUE(index.filesBelow(home / "Elsewhere", 100).empty());
+    // Drawn at random (the spin over subfolders of a vast folder): each file below can come,
+    // never one beside the folder.
+    juce::Random random(7);
+    std::set<juce::String> drawn;
+    for (int i = 0; i < 64; ++i)
+        for (const auto& file : index.filesBelow(home / "Drums/Kits", 1, &random))
+            drawn.insert(file.file.getFileName());
+    EXPECT_EQ(drawn, (std::set<juce::String>{"bd_01.wav", "sd.flac"}));
+    EXPECT_EQ(index.filesBelow(home / "Drums/Kits", 5, &random).size(), 2u);
 
     // After a request (the library folders changed), the next search looks once itself.
     index.requestScan();
