@@ -9,13 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
 {
-void bandLimitedRead(benchmark::State& state)
+/** One second of white noise at 48 kHz in each of two channels, the same every run. */
+std::pair<std::vector<float>, std::vector<float>> noiseChannels()
 {
-    const float step = static_cast<float>(state.range(0)) / 1000.0f;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     std::vector<float> left(48000), right(48000);
@@ -24,6 +25,13 @@ void bandLimitedRead(benchmark::State& state)
         left[i] = noise(random);
         right[i] = noise(random);
     }
+    return {left, right};
+}
+
+void bandLimitedRead(benchmark::State& state)
+{
+    const float step = static_cast<float>(state.range(0)) / 1000.0f;
+    const auto [left, right] = noiseChannels();
     BandLimitedReader reader(step);
     double x = 0.0;
     const double end = static_cast<double>(left.size() - 1);
@@ -45,14 +53,7 @@ void bandLimitedRead(benchmark::State& state)
 void oversampledRead(benchmark::State& state)
 {
     const double step = static_cast<double>(state.range(0)) / 1000.0;
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    std::vector<float> left(48000), right(48000);
-    for (std::size_t i = 0; i < left.size(); ++i)
-    {
-        left[i] = noise(random);
-        right[i] = noise(random);
-    }
+    const auto [left, right] = noiseChannels();
     const auto oversampledLeft = BandLimitedReader::oversample(left);
     const auto oversampledRight = BandLimitedReader::oversample(right);
     constexpr int run = 128;

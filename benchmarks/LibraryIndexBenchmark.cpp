@@ -86,6 +86,32 @@ struct Library
     }
 };
 
+/** A library index of the library in a database of its own, warm: scanned, with the names of
+    every file in memory (a first scan's count comes before them). */
+struct WarmIndex
+{
+    Library& library = Library::get();
+    ScopedFolder cache;
+    LibraryIndex index{config()};
+
+    WarmIndex()
+    {
+        while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning() ||
+               static_cast<int>(index.filesBelow(library.folder.get(), library.files).size()) <
+                   library.files)
+            juce::Thread::sleep(20);
+    }
+
+    LibraryIndex::Config config()
+    {
+        LibraryIndex::Config made;
+        made.database = cache / "index.sqlite";
+        made.libraries = [this] { return juce::Array<juce::File>{library.folder.get()}; };
+        made.isSample = isSample;
+        return made;
+    }
+};
+
 void firstIndex(benchmark::State& state)
 {
     auto& library = Library::get();
@@ -121,15 +147,9 @@ void rescanUnchanged(benchmark::State& state)
 
 void searchKeystroke(benchmark::State& state)
 {
-    auto& library = Library::get();
-    ScopedFolder cache;
-    LibraryIndex::Config config;
-    config.database = cache / "index.sqlite";
-    config.libraries = [&] { return juce::Array<juce::File>{library.folder.get()}; };
-    config.isSample = isSample;
-    LibraryIndex index(config);
-    while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning())
-        juce::Thread::sleep(20);
+    WarmIndex warm;
+    auto& library = warm.library;
+    auto& index = warm.index;
 
     const juce::StringArray typed{"hat 12", "kick v3", "snare 49 v1", "clap pack 4", "tom"};
     int i = 0;
@@ -143,18 +163,9 @@ void searchKeystroke(benchmark::State& state)
 
 void filesBelow(benchmark::State& state)
 {
-    auto& library = Library::get();
-    ScopedFolder cache;
-    LibraryIndex::Config config;
-    config.database = cache / "index.sqlite";
-    config.libraries = [&] { return juce::Array<juce::File>{library.folder.get()}; };
-    config.isSample = isSample;
-    LibraryIndex index(config);
-    // Until the names of every file are in memory (a first scan's count comes before them).
-    while (index.getScansDone() == 0 || !index.isSearchReady() || index.isScanning() ||
-           static_cast<int>(index.filesBelow(library.folder.get(), library.files).size()) <
-               library.files)
-        juce::Thread::sleep(20);
+    WarmIndex warm;
+    auto& library = warm.library;
+    auto& index = warm.index;
 
     const auto folder =
         state.range(0) == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
