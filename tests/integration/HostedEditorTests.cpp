@@ -4,8 +4,10 @@
 
 #include "PellinaxArt.h"
 #include "PluginHosting.h"
+#include "tools/common/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,21 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
+/** Works around a race of JUCE's LV2 hosting on X11, on the host's side. It embeds the plug-in's
+    view in a holder of its own (a desktop XEmbedComponent) that takes its size from the view's
+    ConfigureNotify. On a busy machine the holder was seen to stay 1 x 1, clipping the view away,
+    while the plug-in's own window was right (1000 x 820): the notification came before the view
+    was the holder's client. A DAW embeds through its own toolkit and has no such holder, so the
+    test gives the holder the editor's size, as the notification would have. */
+void sizeEmbeddedHolders(const juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* holder = dynamic_cast<juce::XEmbedComponent*>(desktop.getComponent(i)))
+            if (holder->getWidth() < editor.getWidth() || holder->getHeight() < editor.getHeight())
+                holder->setSize(editor.getWidth(), editor.getHeight());
+}
+
 /** Opens the plug-in's window at the top-left corner of the screen, as a host window. */
 std::unique_ptr<juce::AudioProcessorEditor> openWindow(juce::AudioPluginInstance& plugin)
 {
@@ -45,7 +62,36 @@ std::unique_ptr<juce::AudioProcessorEditor> openWindow(juce::AudioPluginInstance
     editor->addToDesktop(0);
     editor->setVisible(true);
     PluginHosting::pumpMessages(100);
+    sizeEmbeddedHolders(*editor);
     return editor;
+}
+
+/** Plays a note for 50 ms through a plug-in prepared once, as a DAW plays while its windows open
+    and close. (Preparing again while a window is open would not be what a DAW does, and JUCE's
+    LV2 hosting then makes a new instance and a new embedded view, whose X events can leave
+    posted callbacks to the view it has just deleted.) */
+void playNote(juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> block(juce::jmax(2, plugin.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < 2400; start += block.getNumSamples())
+    {
+        block.clear();
+        midi.clear();
+        if (start == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+        plugin.processBlock(block, midi);
+    }
+}
+
+/** Closes a window once everything already queued for it has been delivered. JUCE's XEmbed
+    hosting (LV2 views) answers some X events with a posted callback to the embedded view, and
+    one still queued when the view is deleted would run on the deleted view; a DAW closes its
+    windows from its event loop, never with such a callback pending. */
+void closeWindow(std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    MessageLoop::runUntilIdle();
+    editor.reset();
 }
 
 /** The screen's pixels as the X server shows them (ImageMagick's import reads them). */
@@ -136,7 +182,7 @@ TEST_P(HostedWindow, OpensAt1000By820AndDrawsTheBackground)
     EXPECT_GT(largestDifference(screen, background, {106, 246, 50, 50}), 20)
         << "the first knob is drawn over the background";
 
-    editor.reset();
+    closeWindow(editor);
     PluginHosting::pumpMessages(50);
 }
 
@@ -146,10 +192,15 @@ TEST_P(HostedWindow, OpensAndClosesTwentyTimesWithoutGrowingTheHeap)
         GTEST_SKIP() << "no display";
     auto plugin = loadBundle(bundle());
     ASSERT_NE(plugin, nullptr);
+    plugin->setRateAndBufferSizeDetails(48000.0, 512);
+    plugin->prepareToPlay(48000.0, 512);
 
     // The first openings decode the pictures and fonts into shared caches.
     for (int i = 0; i < 2; ++i)
-        openWindow(*plugin).reset();
+    {
+        auto editor = openWindow(*plugin);
+        closeWindow(editor);
+    }
     PluginHosting::pumpMessages(50);
     const auto before = heapInUse();
 
@@ -157,12 +208,13 @@ TEST_P(HostedWindow, OpensAndClosesTwentyTimesWithoutGrowingTheHeap)
     {
         auto editor = openWindow(*plugin);
         ASSERT_NE(editor, nullptr) << "opening " << i;
-        PluginHosting::renderNote(*plugin, {60, 100, 0.05, 48000.0, 512});
-        editor.reset();
+        playNote(*plugin);
+        closeWindow(editor);
         PluginHosting::pumpMessages(20);
     }
     PluginHosting::pumpMessages(50);
     const auto after = heapInUse();
+    plugin->releaseResources();
     EXPECT_LT(static_cast<double>(after) - static_cast<double>(before), 512.0 * 1024.0)
         << "heap grew from " << before << " to " << after << " bytes over 20 openings";
 }

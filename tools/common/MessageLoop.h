@@ -25,4 +25,21 @@ inline void runFor(int milliseconds)
             juce::Thread::sleep(1);
     } while (juce::Time::currentTimeMillis() < end);
 }
+
+/** Delivers everything already queued and what that queues in turn, until a pass finds nothing
+    (events the display server sends a moment later included: each pass waits 5 ms), or at most
+    about `limitMilliseconds`. Message thread only. */
+inline void runUntilIdle(int limitMilliseconds = 2000)
+{
+    const auto end = juce::Time::currentTimeMillis() + limitMilliseconds;
+    for (;;)
+    {
+        bool delivered = false;
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+            delivered = true;
+        if (!delivered || juce::Time::currentTimeMillis() >= end)
+            return;
+        juce::Thread::sleep(5);
+    }
+}
 } // namespace MessageLoop
