@@ -18,6 +18,10 @@
 // spin's draw over the whole library (DirectoryFileView::maxSpinChoices of them at random;
 // argument 2).
 //
+// listFolder: a folder as the library view lists it, from the warm index's memory: the files
+// directly in it made into files, every subfolder counted. A vendor's folder (argument 0) and
+// the library's top (argument 1).
+//
 // restoreProject: a state naming three samples deep in a library folder restored by a fresh
 // processor: the places found and the three files (1 s, 48 kHz, stereo) loaded.
 
@@ -28,6 +32,7 @@
 #include "sample_library/LibraryFolders.h"
 #include "sample_library/SampleFormats.h"
 #include "sample_library/gui/DirectoryFileView.h"
+#include "sample_library/gui/LibraryView.h"
 #include "tests/support/SampleFiles.h"
 #include "tests/support/ScopedFolder.h"
 
@@ -178,6 +183,20 @@ void filesBelow(benchmark::State& state)
     state.counters["files"] = static_cast<double>(found);
 }
 
+void listFolder(benchmark::State& state)
+{
+    WarmIndex warm;
+    auto& library = warm.library;
+    auto& index = warm.index;
+
+    const auto folder =
+        state.range(0) == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
+    int samples = 0;
+    for (auto _ : state)
+        samples = index.listFolder(folder, LibraryView::maxFilesListed).samples;
+    state.counters["files"] = static_cast<double>(samples);
+}
+
 void restoreProject(benchmark::State& state)
 {
     ScopedFolder home;
@@ -227,4 +246,5 @@ BENCHMARK(firstIndex)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(rescanUnchanged)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(filesBelow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(listFolder)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(restoreProject)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "LibraryIndex.h"
 
+#include <limits>
 #include <utility>
 
 std::shared_ptr<LibraryIndex> LibraryIndex::shared(const Config& config)
@@ -109,6 +110,19 @@ std::vector<IndexStore::IndexedFile> LibraryIndex::filesBelow(const juce::File& 
                 found.push_back(file);
         });
     return found;
+}
+
+FolderListing LibraryIndex::listFolder(const juce::File& folder, int fileLimit) const
+{
+    std::shared_ptr<const SearchCache> names;
+    {
+        const std::lock_guard<std::mutex> lock(cacheLock);
+        names = cache;
+    }
+    if (names != nullptr && !(names->size() == 0 && scanning.load()))
+        return names->listFolder(folder, fileLimit);
+    return FolderListing::fromFiles(folder, filesBelow(folder, std::numeric_limits<int>::max()),
+                                    fileLimit);
 }
 
 bool LibraryIndex::isSearchReady() const

@@ -58,6 +58,11 @@ public:
     std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit,
                                                     juce::Random* drawFrom = nullptr) const;
 
+    /** What a folder holds, for the library view: the files directly in it (at most
+        `fileLimit`), its subfolders with their counts, and its count in all; from memory once
+        the names are there (see SearchCache::listFolder). */
+    FolderListing listFolder(const juce::File& folder, int fileLimit) const;
+
     IndexStore& getStore() noexcept { return store; }
 
     /** True once the names are in memory (SearchCache), after the thread's first look at the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 SearchCache::SearchCache(const IndexStore& store)
 {
@@ -101,8 +103,9 @@ std::vector<IndexStore::IndexedFile> SearchCache::filesBelow(const juce::File& f
     {
         // The folder's path below this library, ending with a separator ("" for the library).
         const auto& library = libraries[i];
+        // (A library lying inside the folder, nested in another, is below it as a whole.)
         std::string prefix;
-        if (folderPath != library)
+        if (folderPath != library && !library.startsWith(folderPath + separator))
         {
             if (!folderPath.startsWith(library + separator))
                 continue;
@@ -142,4 +145,85 @@ std::vector<IndexStore::IndexedFile> SearchCache::filesBelow(const juce::File& f
                          juce::File(library), entry.size, entry.modified});
     }
     return found;
+}
+
+FolderListing SearchCache::listFolder(const juce::File& folder, int fileLimit) const
+{
+    FolderListing listing;
+    const auto folderPath = folder.getFullPathName();
+    const auto separator = juce::File::getSeparatorString();
+    const auto separatorChar = static_cast<char>(juce::File::getSeparatorChar());
+
+    // How each library meets the folder: the folder lies in it (with the folder's path below
+    // it, "" for the library itself, else ending with a separator), or it lies inside the
+    // folder, nested in another library (all of it then in one subfolder of the folder).
+    std::vector<std::string> prefixes(libraries.size()), inside(libraries.size());
+    std::vector<bool> holds(libraries.size());
+    int holding = 0;
+    for (std::size_t i = 0; i < libraries.size(); ++i)
+    {
+        const auto& library = libraries[i];
+        if (folderPath == library)
+            holds[i] = true;
+        else if (folderPath.startsWith(library + separator))
+        {
+            holds[i] = true;
+            prefixes[i] = (folderPath.substring(library.length() + 1) + separator).toStdString();
+        }
+        else if (library.startsWith(folderPath + separator))
+        {
+            holds[i] = true;
+            inside[i] = library.substring(folderPath.length() + 1)
+                            .upToFirstOccurrenceOf(separator, false, false)
+                            .toStdString();
+        }
+        holding += holds[i] ? 1 : 0;
+    }
+    if (holding == 0)
+        return listing;
+
+    // Paths below the folder, as views into the names (they live as long as the cache).
+    std::unordered_map<std::string_view, std::size_t> subfolderAt; // name -> place in listing
+    std::unordered_set<std::string> seen; // full paths, only where nested libraries overlap
+    const auto countIn = [&](std::string_view name, std::uint32_t library)
+    {
+        const auto [at, added] = subfolderAt.emplace(name, listing.subfolders.size());
+        if (added)
+            listing.subfolders.push_back(
+                {juce::String::fromUTF8(name.data(), static_cast<int>(name.size())),
+                 juce::File(libraries[library]), 0});
+        ++listing.subfolders[at->second].samples;
+    };
+    for (const auto& entry : entries)
+    {
+        if (!holds[entry.library])
+            continue;
+        const auto& prefix = prefixes[entry.library];
+        const std::string_view path(originalText.data() + entry.original);
+        if (path.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (holding > 1 &&
+            !seen.insert(libraries[entry.library].toStdString() + separatorChar + std::string(path))
+                 .second)
+            continue;
+
+        ++listing.samples;
+        const auto rest = path.substr(prefix.size());
+        const auto cut = rest.find(separatorChar);
+        if (!inside[entry.library].empty())
+            countIn(inside[entry.library], entry.library);
+        else if (cut == std::string_view::npos)
+        {
+            if (static_cast<int>(listing.files.size()) < fileLimit)
+            {
+                const auto& library = libraries[entry.library];
+                listing.files.push_back(
+                    {juce::File(library + separator + juce::String::fromUTF8(path.data())),
+                     juce::File(library), entry.size, entry.modified});
+            }
+        }
+        else
+            countIn(rest.substr(0, cut), entry.library);
+    }
+    return listing;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderListing.h"
 #include "IndexStore.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ public:
         made into files. */
     std::vector<IndexStore::IndexedFile> filesBelow(const juce::File& folder, int limit,
                                                     juce::Random* drawFrom = nullptr) const;
+
+    /** What the folder holds (see FolderListing): only the files directly in it, at most
+        `fileLimit`, are made into files; everything deeper is only counted. */
+    FolderListing listFolder(const juce::File& folder, int fileLimit) const;
 
     std::size_t size() const noexcept { return entries.size(); }
     /** The memory the cache holds, in bytes. */

@@ -3,8 +3,6 @@
 #include "DirectoryView.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace
 {
@@ -27,11 +25,6 @@ constexpr int titleWidth = 170;
 constexpr int closeWidth = 64;
 constexpr int upWidth = 64;
 constexpr int textInset = 8;
-
-bool isSeparator(juce::juce_wchar c)
-{
-    return c == '/' || c == '\\';
-}
 
 juce::String secondsText(double seconds)
 {
@@ -246,7 +239,7 @@ void LibraryView::listTop()
         row.isFolder = true;
         row.missing = !library.isDirectory();
         if (!row.missing)
-            row.samples = static_cast<int>(index->filesBelow(library, maxFilesListed).size());
+            row.samples = index->listFolder(library, 0).samples;
         total += row.samples;
         top.push_back(row);
     }
@@ -257,37 +250,15 @@ void LibraryView::listTop()
 
 void LibraryView::listFolder(const juce::File& shown)
 {
-    const auto found = index->filesBelow(shown, maxFilesListed);
-    const auto base = shown.getFullPathName();
+    // Counted in the index's memory: only the files directly in the folder become files.
+    const auto listing = index->listFolder(shown, maxFilesListed);
 
-    std::map<juce::String, Row> subfolders; // by name
-    std::vector<Row> files;
-    std::set<juce::String> seen; // a file found through two nested libraries is listed once
-    for (const auto& file : found)
-    {
-        const auto path = file.file.getFullPathName();
-        if (!seen.insert(path).second)
-            continue;
-        const auto below = path.substring(base.length() + 1);
-        int cut = -1;
-        for (int i = 0; i < below.length() && cut < 0; ++i)
-            if (isSeparator(below[i]))
-                cut = i;
-        if (cut < 0)
-        {
-            files.push_back({file.file, file.library, false, 0, file.modified, false});
-            continue;
-        }
-        const auto name = below.substring(0, cut);
-        auto& entry = subfolders[name];
-        if (entry.file == juce::File())
-            entry = {shown.getChildFile(name), file.library, true, 0, 0, false};
-        ++entry.samples;
-    }
-
-    std::vector<Row> listed;
-    for (auto& [name, row] : subfolders)
-        listed.push_back(row);
+    std::vector<Row> listed, files;
+    for (const auto& subfolder : listing.subfolders)
+        listed.push_back({shown.getChildFile(subfolder.name), subfolder.library, true,
+                          subfolder.samples, 0, false});
+    for (const auto& file : listing.files)
+        files.push_back({file.file, file.library, false, 0, file.modified, false});
     const auto naturally = [](const Row& a, const Row& b)
     { return a.file.getFileName().compareNatural(b.file.getFileName()) < 0; };
     std::sort(listed.begin(), listed.end(), naturally);
@@ -298,8 +269,8 @@ void LibraryView::listFolder(const juce::File& shown)
     if (!listed.empty())
         status = juce::String(static_cast<int>(listed.size())) +
                  (listed.size() == 1 ? " folder, " : " folders, ") + status + " here, " +
-                 juce::String(static_cast<int>(seen.size())) + " in all";
-    if (found.empty() && !shown.isDirectory())
+                 juce::String(listing.samples) + " in all";
+    if (listing.samples == 0 && !shown.isDirectory())
         status = shown.getFullPathName() + " is not there now";
     listed.insert(listed.end(), files.begin(), files.end());
     showRows(std::move(listed), {});

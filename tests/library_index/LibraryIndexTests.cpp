@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <thread>
 
@@ -325,4 +326,66 @@ TEST(LibraryIndexThreads, SearchesAndFolderListingsNeverReadTheSettingsNorTheDis
     index.requestScan();
     index.search("rock", 10);
     EXPECT_LE(readsHere.load(), 1);
+}
+
+TEST(LibraryIndexThreads, AFolderIsListedFromMemoryAsItsFilesListIt)
+{
+    // The library view's listing, counted in the index's memory: the files directly in the
+    // folder, each subfolder with the samples at any depth below it, never a sibling sharing
+    // the name's start, and a file held by two nested libraries counted once. It must agree
+    // with the listing made from the files themselves, which is what the index answers with
+    // before its names are in memory.
+    ScopedFolder home;
+    for (const auto* path :
+         {"Drums/top.wav", "Drums/Kits/hh.wav", "Drums/Kits/Rock/bd_01.wav",
+          "Drums/Kits/Rock/Deep/sd.flac", "Drums/Kits/Jazz/ride.aiff", "Drums/Kitsch/x.wav"})
+        touch(home / path);
+    LibraryIndex::Config config;
+    config.database = home / "index.sqlite";
+    config.libraries = [&] { return juce::Array<juce::File>{home / "Drums", home / "Drums/Kits"}; };
+    config.isSample = isSample;
+    LibraryIndex index(config);
+    for (int i = 0; i < 500 && (index.getScansDone() == 0 || !index.isSearchReady()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(index.isSearchReady());
+
+    using Counts = std::map<juce::String, int>;
+    const auto subfolders = [](const FolderListing& listing)
+    {
+        Counts counts;
+        for (const auto& subfolder : listing.subfolders)
+            counts[subfolder.name] += subfolder.samples;
+        return counts;
+    };
+    struct Case
+    {
+        const char* folder;
+        int samples;
+        juce::StringArray files;
+        Counts subfolders;
+    };
+    const Case cases[] = {
+        {"Drums", 6, {"top.wav"}, {{"Kits", 4}, {"Kitsch", 1}}},
+        {"Drums/Kits", 4, {"hh.wav"}, {{"Jazz", 1}, {"Rock", 2}}},
+        {"Drums/Kits/Rock", 2, {"bd_01.wav"}, {{"Deep", 1}}},
+        {"Drums/Kits/Rock/Deep", 1, {"sd.flac"}, {}},
+        {"Drums/Kit", 0, {}, {}},
+        {"Elsewhere", 0, {}, {}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.folder);
+        const auto folder = home / test.folder;
+        const auto listing = index.listFolder(folder, 100);
+        EXPECT_EQ(listing.samples, test.samples);
+        EXPECT_EQ(sorted(names(listing.files)), test.files);
+        EXPECT_EQ(subfolders(listing), test.subfolders);
+        EXPECT_EQ(index.listFolder(folder, 0).samples, test.samples);
+        EXPECT_TRUE(index.listFolder(folder, 0).files.empty());
+
+        const auto fromFiles = FolderListing::fromFiles(folder, index.filesBelow(folder, 100), 100);
+        EXPECT_EQ(fromFiles.samples, listing.samples);
+        EXPECT_EQ(sorted(names(fromFiles.files)), sorted(names(listing.files)));
+        EXPECT_EQ(subfolders(fromFiles), subfolders(listing));
+    }
 }
