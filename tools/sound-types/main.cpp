@@ -11,6 +11,7 @@
 //   pellinax-sound-types evaluate TABLE
 //   pellinax-sound-types train TABLE MODEL.cpp VERSION
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
+#include "BoostTrainer.h"
 #include "ForestTrainer.h"
 #include "LabelledSet.h"
 #include "ModelSource.h"
@@ -341,7 +342,64 @@ struct Tally
     }
 };
 
-/** Leave one source out: for each source, a forest trained on all the others types it. */
+/** The classifier measured and trained: "forest", "boost" (gradient-boosted trees) or "blend"
+    (the two's probabilities averaged). */
+juce::String classifierKind = "forest";
+BoostTrainer::Options boostOptions{};
+double sourcePower = 0.0; // each source weighs as its sounds' weight to the power 1 - this
+
+struct Classifier
+{
+    ForestTrainer::TrainedForest forest;
+    BoostTrainer::TrainedModel boosted;
+
+    /** Each type's probability; the boosted trees' first `rounds` rounds only, when given. */
+    std::array<double, SoundTypes::count> probabilities(const SoundDescriptorValues& x,
+                                                        int rounds = -1) const
+    {
+        std::array<double, SoundTypes::count> p{};
+        int parts = 0;
+        if (!forest.treeStarts.empty())
+        {
+            const auto votes = DecisionForest::votes(forest.view(), x);
+            for (size_t t = 0; t < p.size(); ++t)
+                p[t] +=
+                    static_cast<double>(votes[t]) / static_cast<double>(forest.treeStarts.size());
+            ++parts;
+        }
+        if (!boosted.treeStarts.empty())
+        {
+            const auto q = BoostedTrees::probabilities(BoostedTrees::scores(
+                boosted.view(), x, rounds < 0 ? -1 : rounds * SoundTypes::count));
+            for (size_t t = 0; t < p.size(); ++t)
+                p[t] += q[t];
+            ++parts;
+        }
+        for (auto& value : p)
+            value /= std::max(parts, 1);
+        return p;
+    }
+
+    int guess(const SoundDescriptorValues& x, int rounds = -1) const
+    {
+        const auto p = probabilities(x, rounds);
+        return static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
+    }
+};
+
+Classifier trainClassifier(const std::vector<LabelledSet::Sound>& sounds)
+{
+    const auto examples = LabelledSet::examplesOf(sounds, sourcePower);
+    Classifier classifier;
+    if (classifierKind != "boost")
+        classifier.forest = ForestTrainer::train(examples, trainingOptions);
+    if (classifierKind != "forest")
+        classifier.boosted = BoostTrainer::train(examples, boostOptions);
+    return classifier;
+}
+
+/** Leave one source out: for each source, a classifier trained on all the others types it.
+    Boosted trees are also measured after every 50 rounds, to choose where to stop. */
 int evaluate(const juce::StringArray& args)
 {
     juce::String error;
@@ -355,28 +413,37 @@ int evaluate(const juce::StringArray& args)
     for (size_t i = 0; i < sounds.size(); ++i)
         bySource[sounds[i].source].push_back(i);
 
+    std::vector<int> checkpoints;
+    if (classifierKind != "forest")
+        for (int rounds = 50; rounds < boostOptions.rounds; rounds += 50)
+            checkpoints.push_back(rounds);
+    std::vector<Tally> checkpointTallies(checkpoints.size());
+
     std::map<juce::String, Tally> sourceTallies;
     std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
-    std::array<std::map<juce::String, Tally>, SoundTypes::count> typeBySource;
     for (const auto& [source, members] : bySource)
     {
         std::vector<LabelledSet::Sound> training;
         for (const auto& sound : sounds)
             if (sound.source != source)
                 training.push_back(sound);
-        const auto forest =
-            ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
+        const auto classifier = trainClassifier(training);
         for (const size_t i : members)
         {
             if (sounds[i].variant)
                 continue; // made for training only
-            const auto guessed =
-                static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
+            const int guessed = classifier.guess(sounds[i].descriptors);
             const int actual = sounds[i].type;
             ++confusion[static_cast<size_t>(actual)][static_cast<size_t>(guessed)];
             auto& tally = sourceTallies[source];
             ++tally.total;
             tally.right += guessed == actual ? 1 : 0;
+            for (size_t c = 0; c < checkpoints.size(); ++c)
+            {
+                ++checkpointTallies[c].total;
+                checkpointTallies[c].right +=
+                    classifier.guess(sounds[i].descriptors, checkpoints[c]) == actual ? 1 : 0;
+            }
             if (guessed != actual && args.contains("--wrong"))
                 std::cerr << source << "\t"
                           << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
@@ -386,6 +453,9 @@ int evaluate(const juce::StringArray& args)
         }
         std::cerr << source << ": " << sourceTallies[source].percent() << "\n";
     }
+    for (size_t c = 0; c < checkpoints.size(); ++c)
+        std::cerr << "after " << checkpoints[c] << " rounds: " << checkpointTallies[c].percent()
+                  << "\n";
 
     Tally all;
     std::cout << "| left out | sounds | typed right |\n|---|---:|---:|\n";
@@ -454,12 +524,36 @@ int main(int argc, char** argv)
     for (const auto& [flag, value] : {std::pair{"--trees", &trainingOptions.trees},
                                       std::pair{"--depth", &trainingOptions.maxDepth},
                                       std::pair{"--leaf", &trainingOptions.minLeaf},
-                                      std::pair{"--split", &trainingOptions.descriptorsPerSplit}})
+                                      std::pair{"--split", &trainingOptions.descriptorsPerSplit},
+                                      std::pair{"--descriptors", &trainingOptions.descriptorsUsed},
+                                      std::pair{"--rounds", &boostOptions.rounds},
+                                      std::pair{"--boost-depth", &boostOptions.maxDepth},
+                                      std::pair{"--bins", &boostOptions.bins}})
         if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
         {
             *value = args[at + 1].getIntValue();
             args.removeRange(at, 2);
         }
+    boostOptions.descriptorsUsed = trainingOptions.descriptorsUsed;
+    // The boosted trees' steps and samples: --shrink, --lambda, --hessian, --rows, --columns
+    // (fractions); --source-power P: each source weighs as its sounds' weight to the power
+    // 1 - P (0: as many as it has, 1: every source the same).
+    for (const auto& [flag, value] : {std::pair{"--shrink", &boostOptions.shrinkage},
+                                      std::pair{"--lambda", &boostOptions.lambda},
+                                      std::pair{"--hessian", &boostOptions.minHessian},
+                                      std::pair{"--rows", &boostOptions.rowFraction},
+                                      std::pair{"--columns", &boostOptions.columnFraction},
+                                      std::pair{"--source-power", &sourcePower}})
+        if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
+        {
+            *value = args[at + 1].getDoubleValue();
+            args.removeRange(at, 2);
+        }
+    if (const int at = args.indexOf("--classifier"); at >= 0 && command != "collect")
+    {
+        classifierKind = args[at + 1];
+        args.removeRange(at, 2);
+    }
     int result = 2;
     if (command == "collect" && !args.isEmpty())
         result = collect(args);
