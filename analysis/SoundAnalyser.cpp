@@ -336,15 +336,20 @@ struct ShapeFrames
 {
     static constexpr double edges[SoundDescriptors::shapeBands - 1] = {
         60.0, 120.0, 200.0, 350.0, 600.0, 1000.0, 1600.0, 2500.0, 4000.0, 6500.0, 10000.0};
-    static constexpr double timeEdges[SoundDescriptors::shapeTimes] = {0.025, 0.070, 0.160, 0.400,
-                                                                       1.000};
+    static constexpr double timeEdges[SoundDescriptors::shapeTimes] = {0.025, 0.070, 0.160,
+                                                                       0.400, 1.000, 2.000};
 
     std::vector<int> bandOfBin;
     std::vector<std::array<double, SoundDescriptors::shapeBands>> energies;
     std::vector<double> times; // each frame's centre, in seconds from the onset
+    double binHz;
+    // Each time's power spectrum and energy-weighted flatness.
+    std::vector<SpectrumSum> timeSpectra;
 
-    ShapeFrames(int numBins, double binHz)
+    ShapeFrames(int numBins, double binHzToUse)
         : bandOfBin(static_cast<size_t>(numBins), 0)
+        , binHz(binHzToUse)
+        , timeSpectra(static_cast<size_t>(SoundDescriptors::shapeTimes), SpectrumSum(numBins))
     {
         for (int k = 0; k < numBins; ++k)
         {
@@ -355,8 +360,10 @@ struct ShapeFrames
         }
     }
 
-    void add(const std::vector<float>& frame, double time)
+    void add(const std::vector<float>& frame, double time, double flatness, double energy)
     {
+        if (const auto segment = static_cast<size_t>(timeOf(time)); segment < timeSpectra.size())
+            timeSpectra[segment].add(frame, flatness, energy);
         std::array<double, SoundDescriptors::shapeBands> bands{};
         for (size_t k = 1; k < bandOfBin.size(); ++k)
             bands[static_cast<size_t>(bandOfBin[k])] += frame[k];
@@ -413,6 +420,10 @@ struct ShapeFrames
                     decibels(mean);
             }
             d[static_cast<size_t>(timeLevel) + t] = decibels(total);
+            d[static_cast<size_t>(timeCentroid) + t] =
+                log2Floor(shapeOf(timeSpectra[t].power, binHz).centroid, 20.0);
+            d[static_cast<size_t>(timeFlatness) + t] =
+                static_cast<float>(timeSpectra[t].flatness());
         }
         for (size_t b = 0; b < static_cast<size_t>(shapeBands); ++b)
             d[static_cast<size_t>(bandFall) + b] =
@@ -548,7 +559,7 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
 
         const double centre = (start + size / 2 - onsetSample) / sampleRate;
         whole.add(frame, flat, energy);
-        shapeFrames.add(frame, centre);
+        shapeFrames.add(frame, centre, flat, energy);
         if (centre < 0.030)
             early.add(frame, flat, energy);
         if (centre >= 0.060)

@@ -42,11 +42,13 @@ namespace SoundDescriptors
 {
 /** The coarse picture of the sound in time and frequency: bands, times after the onset, and
     cepstral coefficients of the band spectrum. */
-inline constexpr int shapeBands =
-    12;                              // edges 60, 120, 200, 350, 600 Hz, 1, 1.6, 2.5, 4, 6.5, 10 kHz
-inline constexpr int shapeTimes = 5; // frames centred before 25 ms, 25-70, 70-160, 160-400 and
-                                     // 400-1000 ms after the onset
-inline constexpr int cepstra = 8;    // coefficients 1 to 8
+// Bands with edges at 60, 120, 200, 350 and 600 Hz, 1, 1.6, 2.5, 4, 6.5 and 10 kHz.
+inline constexpr int shapeBands = 12;
+// Frames centred before 25 ms, 25-70, 70-160, 160-400, 400-1000 and 1000-2000 ms after the
+// onset.
+inline constexpr int shapeTimes = 6;
+// Coefficients 1 to 8.
+inline constexpr int cepstra = 8;
 
 enum Index
 {
@@ -103,7 +105,11 @@ enum Index
     cepstrumSpread = cepstrumMean + cepstra,
     // Each band's fall (dB) from the first time to the third (70-160 ms).
     bandFall = cepstrumSpread + cepstra,
-    count = bandFall + shapeBands
+    // Each time's spectral centroid (log2 Hz, 20 Hz where the sound has ended) and flatness
+    // (energy weighted over its frames).
+    timeCentroid = bandFall + shapeBands,
+    timeFlatness = timeCentroid + shapeTimes,
+    count = timeFlatness + shapeTimes
 };
 } // namespace SoundDescriptors
 

@@ -3869,6 +3869,14 @@ const DecisionForest::Forest& forest()
     return trained;
 }
 
+const BoostedTrees::Model& boosted()
+{
+    static constexpr BoostedTrees::Node none[] = {{-1, 0, 0, 0.0f}};
+    static constexpr std::int32_t starts[] = {0};
+    static const BoostedTrees::Model trained{none, starts, 0};
+    return trained;
+}
+
 SoundType classify(const SoundDescriptorValues& descriptors)
 {
     return DecisionForest::classify(forest(), descriptors);

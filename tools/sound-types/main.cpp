@@ -23,6 +23,7 @@
 #include "StarterKit.h"
 #include "analysis/AnalysisCommands.h"
 #include "analysis/FileAnalysis.h"
+#include "analysis/SoundTypeBlend.h"
 #include "sample_library/SampleFile.h"
 
 #include <cmath>
@@ -353,37 +354,9 @@ struct Classifier
     ForestTrainer::TrainedForest forest;
     BoostTrainer::TrainedModel boosted;
 
-    /** Each type's probability; the boosted trees' first `rounds` rounds only, when given. */
-    std::array<double, SoundTypes::count> probabilities(const SoundDescriptorValues& x,
-                                                        int rounds = -1) const
-    {
-        std::array<double, SoundTypes::count> p{};
-        int parts = 0;
-        if (!forest.treeStarts.empty())
-        {
-            const auto votes = DecisionForest::votes(forest.view(), x);
-            for (size_t t = 0; t < p.size(); ++t)
-                p[t] +=
-                    static_cast<double>(votes[t]) / static_cast<double>(forest.treeStarts.size());
-            ++parts;
-        }
-        if (!boosted.treeStarts.empty())
-        {
-            const auto q = BoostedTrees::probabilities(BoostedTrees::scores(
-                boosted.view(), x, rounds < 0 ? -1 : rounds * SoundTypes::count));
-            for (size_t t = 0; t < p.size(); ++t)
-                p[t] += q[t];
-            ++parts;
-        }
-        for (auto& value : p)
-            value /= std::max(parts, 1);
-        return p;
-    }
-
     int guess(const SoundDescriptorValues& x, int rounds = -1) const
     {
-        const auto p = probabilities(x, rounds);
-        return static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
+        return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds));
     }
 };
 
@@ -503,13 +476,17 @@ int train(const juce::StringArray& args)
         std::cerr << (error.isNotEmpty() ? error : "no labelled sounds") << "\n";
         return 1;
     }
-    const auto forest = ForestTrainer::train(LabelledSet::examplesOf(sounds), trainingOptions);
-    if (!juce::File(args[1]).replaceWithText(ModelSource::write(forest, args[2].getIntValue())))
+    const auto classifier = trainClassifier(sounds);
+    if (!juce::File(args[1]).replaceWithText(
+            ModelSource::write(classifier.forest, classifier.boosted, args[2].getIntValue())))
     {
         std::cerr << "cannot write " << args[1] << "\n";
         return 1;
     }
-    std::cerr << forest.treeStarts.size() << " trees, " << forest.nodes.size() << " nodes\n";
+    std::cerr << classifier.forest.treeStarts.size() << " forest trees, "
+              << classifier.forest.nodes.size() << " nodes; "
+              << classifier.boosted.treeStarts.size() << " boosted trees, "
+              << classifier.boosted.nodes.size() << " nodes\n";
     return 0;
 }
 } // namespace
