@@ -15,7 +15,7 @@ namespace BoostTrainer
 {
 struct Options
 {
-    int rounds = 300;
+    int rounds = 200;
     int maxDepth = 4;
     double shrinkage = 0.1;
     double lambda = 1.0;     // the leaves' L2 penalty

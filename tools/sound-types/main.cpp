@@ -8,8 +8,13 @@
 //                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
 //                                      [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]...
 //                                      [--variants N] (each sound after it also N times varied)
-//   pellinax-sound-types evaluate TABLE
-//   pellinax-sound-types train TABLE MODEL.cpp VERSION
+//   pellinax-sound-types evaluate TABLE [--wrong] [OPTIONS]
+//   pellinax-sound-types train TABLE MODEL.cpp VERSION [OPTIONS]
+//
+// OPTIONS choose the classifier: --classifier forest|boost|blend (blend: the two's
+// probabilities averaged, the default), --source-power P (0.5), the forest's --trees, --depth,
+// --leaf, --split, the boosted trees' --rounds, --boost-depth, --shrink, --lambda, --hessian,
+// --rows, --columns, --bins, and --descriptors N (only the first N).
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
 #include "BoostTrainer.h"
 #include "ForestTrainer.h"
@@ -345,9 +350,9 @@ struct Tally
 
 /** The classifier measured and trained: "forest", "boost" (gradient-boosted trees) or "blend"
     (the two's probabilities averaged). */
-juce::String classifierKind = "forest";
+juce::String classifierKind = "blend";
 BoostTrainer::Options boostOptions{};
-double sourcePower = 0.0; // each source weighs as its sounds' weight to the power 1 - this
+double sourcePower = 0.5; // each source weighs as its sounds' weight to the power 1 - this
 
 struct Classifier
 {
@@ -545,8 +550,8 @@ int main(int argc, char** argv)
                      "[--named SOURCE FOLDER]... [--other SOURCE FOLDER]... [--starter-kit N]\n"
                      "           [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]... "
                      "[--variants N]\n"
-                     "       pellinax-sound-types evaluate TABLE [--wrong]\n"
-                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n"
+                     "       pellinax-sound-types evaluate TABLE [--wrong] [OPTIONS]\n"
+                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION [OPTIONS]\n"
                      "       pellinax-sound-types measure FILE...\n";
     return result;
 }
