@@ -14,7 +14,7 @@
 // OPTIONS choose the classifier: --classifier forest|boost|blend (blend: the two's
 // probabilities averaged, the default), --source-power P (0.5), the forest's --trees, --depth,
 // --leaf, --split, the boosted trees' --rounds, --boost-depth, --shrink, --lambda, --hessian,
-// --rows, --columns, --bins, and --descriptors N (only the first N).
+// --rows, --columns, --bins, --descriptors N (only the first N) and --seed N.
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
 #include "BoostTrainer.h"
 #include "ForestTrainer.h"
@@ -517,6 +517,13 @@ int main(int argc, char** argv)
             args.removeRange(at, 2);
         }
     boostOptions.descriptorsUsed = trainingOptions.descriptorsUsed;
+    // --seed N: another draw of the trees' randomness (for seeing how much a figure moves).
+    if (const int at = args.indexOf("--seed"); at >= 0 && command != "collect")
+    {
+        trainingOptions.seed = boostOptions.seed =
+            static_cast<std::uint64_t>(args[at + 1].getLargeIntValue());
+        args.removeRange(at, 2);
+    }
     // The boosted trees' steps and samples: --shrink, --lambda, --hessian, --rows, --columns
     // (fractions); --source-power P: each source weighs as its sounds' weight to the power
     // 1 - P (0: as many as it has, 1: every source the same).
