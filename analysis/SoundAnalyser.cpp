@@ -331,6 +331,140 @@ std::vector<float> differenceOf(const std::vector<float>& mono, int from, int to
     return result;
 }
 
+/** The frames' energy in the coarse bands of SoundDescriptors::shape, and when each frame is. */
+struct ShapeFrames
+{
+    static constexpr double edges[SoundDescriptors::shapeBands - 1] = {
+        60.0, 120.0, 200.0, 350.0, 600.0, 1000.0, 1600.0, 2500.0, 4000.0, 6500.0, 10000.0};
+    static constexpr double timeEdges[SoundDescriptors::shapeTimes] = {0.025, 0.070, 0.160,
+                                                                       0.400, 1.000, 2.000};
+
+    std::vector<int> bandOfBin;
+    std::vector<std::array<double, SoundDescriptors::shapeBands>> energies;
+    std::vector<double> times; // each frame's centre, in seconds from the onset
+    double binHz;
+    // Each time's power spectrum and energy-weighted flatness.
+    std::vector<SpectrumSum> timeSpectra;
+
+    ShapeFrames(int numBins, double binHzToUse)
+        : bandOfBin(static_cast<size_t>(numBins), 0)
+        , binHz(binHzToUse)
+        , timeSpectra(static_cast<size_t>(SoundDescriptors::shapeTimes), SpectrumSum(numBins))
+    {
+        for (int k = 0; k < numBins; ++k)
+        {
+            int band = 0;
+            while (band < SoundDescriptors::shapeBands - 1 && k * binHz >= edges[band])
+                ++band;
+            bandOfBin[static_cast<size_t>(k)] = band;
+        }
+    }
+
+    void add(const std::vector<float>& frame, double time, double flatness, double energy)
+    {
+        if (const auto segment = static_cast<size_t>(timeOf(time)); segment < timeSpectra.size())
+            timeSpectra[segment].add(frame, flatness, energy);
+        std::array<double, SoundDescriptors::shapeBands> bands{};
+        for (size_t k = 1; k < bandOfBin.size(); ++k)
+            bands[static_cast<size_t>(bandOfBin[k])] += frame[k];
+        energies.push_back(bands);
+        times.push_back(time);
+    }
+
+    static int timeOf(double time)
+    {
+        int segment = 0;
+        while (segment < SoundDescriptors::shapeTimes && time >= timeEdges[segment])
+            ++segment;
+        return segment; // shapeTimes: after the last
+    }
+
+    void describe(SoundDescriptorValues& d) const
+    {
+        using namespace SoundDescriptors;
+        constexpr double floorDb = -90.0;
+        double loudest = 0.0;
+        for (const auto& bands : energies)
+        {
+            double sum = 0.0;
+            for (const double e : bands)
+                sum += e;
+            loudest = std::max(loudest, sum);
+        }
+        const auto decibels = [&](double energy)
+        {
+            return loudest > 0.0 && energy > 0.0
+                       ? static_cast<float>(std::max(floorDb, 10.0 * std::log10(energy / loudest)))
+                       : static_cast<float>(floorDb);
+        };
+
+        std::array<std::array<double, shapeBands>, shapeTimes> sums{};
+        std::array<int, shapeTimes> frames{};
+        for (size_t f = 0; f < energies.size(); ++f)
+        {
+            const auto segment = static_cast<size_t>(timeOf(times[f]));
+            if (segment >= static_cast<size_t>(shapeTimes))
+                continue;
+            ++frames[segment];
+            for (size_t b = 0; b < static_cast<size_t>(shapeBands); ++b)
+                sums[segment][b] += energies[f][b];
+        }
+        for (size_t t = 0; t < static_cast<size_t>(shapeTimes); ++t)
+        {
+            double total = 0.0;
+            for (size_t b = 0; b < static_cast<size_t>(shapeBands); ++b)
+            {
+                const double mean = frames[t] > 0 ? sums[t][b] / frames[t] : 0.0;
+                total += mean;
+                d[static_cast<size_t>(shape) + t * static_cast<size_t>(shapeBands) + b] =
+                    decibels(mean);
+            }
+            d[static_cast<size_t>(timeLevel) + t] = decibels(total);
+            d[static_cast<size_t>(timeCentroid) + t] =
+                log2Floor(shapeOf(timeSpectra[t].power, binHz).centroid, 20.0);
+            d[static_cast<size_t>(timeFlatness) + t] =
+                static_cast<float>(timeSpectra[t].flatness());
+        }
+        for (size_t b = 0; b < static_cast<size_t>(shapeBands); ++b)
+            d[static_cast<size_t>(bandFall) + b] =
+                d[static_cast<size_t>(shape) + b] -
+                d[static_cast<size_t>(shape) + 2 * static_cast<size_t>(shapeBands) + b];
+
+        // The cepstrum of the bands' log energy over the first 500 ms, frames that are not
+        // silent (within 60 dB of the loudest).
+        std::array<double, cepstra> sum{}, sumSquares{};
+        int counted = 0;
+        for (size_t f = 0; f < energies.size(); ++f)
+        {
+            double frameEnergy = 0.0;
+            for (const double e : energies[f])
+                frameEnergy += e;
+            if (times[f] >= 0.5 || !(frameEnergy > 1.0e-6 * loudest))
+                continue;
+            ++counted;
+            for (size_t c = 0; c < static_cast<size_t>(cepstra); ++c)
+            {
+                double coefficient = 0.0;
+                for (size_t b = 0; b < static_cast<size_t>(shapeBands); ++b)
+                    coefficient += std::log(energies[f][b] + 1.0e-9 * loudest + tiny) *
+                                   std::cos(3.14159265358979 * static_cast<double>(c + 1) *
+                                            (static_cast<double>(b) + 0.5) / shapeBands);
+                coefficient *= 2.0 / shapeBands;
+                sum[c] += coefficient;
+                sumSquares[c] += coefficient * coefficient;
+            }
+        }
+        for (size_t c = 0; c < static_cast<size_t>(cepstra); ++c)
+        {
+            const double mean = counted > 0 ? sum[c] / counted : 0.0;
+            const double variance =
+                counted > 0 ? std::max(0.0, sumSquares[c] / counted - mean * mean) : 0.0;
+            d[static_cast<size_t>(cepstrumMean) + c] = static_cast<float>(mean);
+            d[static_cast<size_t>(cepstrumSpread) + c] = static_cast<float>(std::sqrt(variance));
+        }
+    }
+};
+
 int frameSizeFor(double rate)
 {
     return rate <= 50000.0 ? 1024 : (rate <= 100000.0 ? 2048 : 4096);
@@ -390,6 +524,7 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     // The energy of four bands frame by frame, for their decays.
     const double bandEdges[] = {0.0, 250.0, 2000.0, 6000.0, 1.0e12};
     std::vector<std::array<double, 4>> bandEnergies;
+    ShapeFrames shapeFrames(spectrum.numBins(), binHz);
     const int flatLow = std::max(1, static_cast<int>(50.0 / binHz));
     const int flatHigh = std::min(spectrum.numBins() - 1,
                                   static_cast<int>(std::min(16000.0, 0.45 * sampleRate) / binHz));
@@ -424,6 +559,7 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
 
         const double centre = (start + size / 2 - onsetSample) / sampleRate;
         whole.add(frame, flat, energy);
+        shapeFrames.add(frame, centre, flat, energy);
         if (centre < 0.030)
             early.add(frame, flat, energy);
         if (centre >= 0.060)
@@ -528,6 +664,7 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     fine.smooth(2);
     d[Index::fineBursts] =
         fine.peak > 0.0 ? static_cast<float>(fine.distinctPeaks(0, fine.numBlocks())) : 1.0f;
+    shapeFrames.describe(d);
     return result;
 }
 } // namespace SoundAnalyser

@@ -40,6 +40,16 @@ struct SoundMeasurements
     end and train the model again. */
 namespace SoundDescriptors
 {
+/** The coarse picture of the sound in time and frequency: bands, times after the onset, and
+    cepstral coefficients of the band spectrum. */
+// Bands with edges at 60, 120, 200, 350 and 600 Hz, 1, 1.6, 2.5, 4, 6.5 and 10 kHz.
+inline constexpr int shapeBands = 12;
+// Frames centred before 25 ms, 25-70, 70-160, 160-400, 400-1000 and 1000-2000 ms after the
+// onset.
+inline constexpr int shapeTimes = 6;
+// Coefficients 1 to 8.
+inline constexpr int cepstra = 8;
+
 enum Index
 {
     logCentroid,
@@ -83,7 +93,23 @@ enum Index
     logCrestEarly,       // the first 30 ms' strongest bin over their mean (log2): tonal or noisy
     fineBursts,          // peaks of the high-passed envelope (half-millisecond blocks, smoothed
                          // over 2.5 ms) in the first 50 ms: the hands of a clap, finer
-    count
+    // Log energy (dB) of each band in each time, its frames' mean over the loudest frame's
+    // energy (all bands), band by band for the first time, then for the next...; -90 dB at
+    // the least, and where the sound has ended.
+    shape,
+    // Each time's energy over the loudest frame's (dB), all bands together.
+    timeLevel = shape + shapeBands * shapeTimes,
+    // The cosine transform of the bands' log energy, frame by frame over the first 500 ms:
+    // coefficients 1 to 8 (the level's own, 0, left out), their mean and their spread.
+    cepstrumMean = timeLevel + shapeTimes,
+    cepstrumSpread = cepstrumMean + cepstra,
+    // Each band's fall (dB) from the first time to the third (70-160 ms).
+    bandFall = cepstrumSpread + cepstra,
+    // Each time's spectral centroid (log2 Hz, 20 Hz where the sound has ended) and flatness
+    // (energy weighted over its frames).
+    timeCentroid = bandFall + shapeBands,
+    timeFlatness = timeCentroid + shapeTimes,
+    count = timeFlatness + shapeTimes
 };
 } // namespace SoundDescriptors
 

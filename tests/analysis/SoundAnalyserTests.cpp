@@ -215,3 +215,57 @@ TEST(SoundAnalyser, DescribesAGlidingPitchABodyToneAndTheBurstsOfAClap)
     EXPECT_EQ(analyse(clap, rate).descriptors[Index::fineBursts], 4.0f);
     EXPECT_EQ(analyse(single, rate).descriptors[Index::fineBursts], 1.0f);
 }
+
+TEST(SoundAnalyser, PicturesWhereTheEnergyLiesInBandsAndTimesWhateverTheLevel)
+{
+    using namespace SoundDescriptors;
+    const auto shapeAt = [](const SoundDescriptorValues& d, int time, int band)
+    { return d[static_cast<size_t>(shape + time * shapeBands + band)]; };
+
+    // A 1.3 kHz tone decaying by 60 dB a second (tau 145 ms), at two levels and two rates.
+    const double tau = 1.0 / std::log(1000.0);
+    const auto loud = analyse(decayingSine(1300.0, tau, 1.5, 48000.0, 0.9f), 48000.0).descriptors;
+    const auto quiet =
+        analyse(decayingSine(1300.0, tau, 1.5, 48000.0, 0.009f), 48000.0).descriptors;
+    const auto other = analyse(decayingSine(1300.0, tau, 1.5, 44100.0, 0.9f), 44100.0).descriptors;
+    for (size_t i = static_cast<size_t>(shape); i < static_cast<size_t>(count); ++i)
+        EXPECT_NEAR(quiet[i], loud[i], 0.05) << "descriptor " << i;
+    // At another rate the same, where the energy is (far below, the window's leakage differs).
+    for (size_t i = static_cast<size_t>(shape); i < static_cast<size_t>(cepstrumMean); ++i)
+    {
+        if (loud[i] > -40.0f)
+        {
+            EXPECT_NEAR(other[i], loud[i], 1.0) << "descriptor " << i;
+        }
+    }
+    for (size_t i = static_cast<size_t>(timeCentroid); i < static_cast<size_t>(count); ++i)
+        EXPECT_NEAR(other[i], loud[i], 0.05) << "descriptor " << i;
+    // Its energy lies in the band from 1 to 1.6 kHz, 20 dB or more above the bands an octave
+    // away, and falls 60 dB a second: about 6 dB from the first time (frames centred near
+    // 12 ms) to the third (near 115 ms).
+    for (int time = 0; time < 4; ++time)
+    {
+        EXPECT_GT(shapeAt(loud, time, 6), shapeAt(loud, time, 4) + 20.0f) << "time " << time;
+        EXPECT_GT(shapeAt(loud, time, 6), shapeAt(loud, time, 8) + 20.0f) << "time " << time;
+        EXPECT_LT(shapeAt(loud, time + 1, 6), shapeAt(loud, time, 6)) << "time " << time;
+    }
+    EXPECT_NEAR(loud[bandFall + 6], 6.0, 2.5);
+    EXPECT_NEAR(loud[timeCentroid], std::log2(1300.0), 0.1);
+    EXPECT_LT(loud[timeFlatness], 0.05);
+
+    // A burst of white noise 30 ms long: flat from the first time, and nothing after 400 ms
+    // (where it has ended the picture holds the floor, -90 dB).
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+    std::vector<float> burst(static_cast<size_t>(0.5 * 48000.0), 0.0f);
+    for (size_t i = 0; i < static_cast<size_t>(0.03 * 48000.0); ++i)
+        burst[i] = uniform(random);
+    const auto noise = analyse(burst, 48000.0).descriptors;
+    EXPECT_GT(noise[timeFlatness], 0.3);
+    EXPECT_GT(noise[timeCentroid], std::log2(8000.0));
+    EXPECT_NEAR(shapeAt(noise, 0, 11), shapeAt(noise, 0, 10) + 6.0f, 1.5f)
+        << "white noise: the top band (10 to 24 kHz) holds four times the one below (6.5-10 kHz)";
+    for (int band = 0; band < shapeBands; ++band)
+        EXPECT_EQ(shapeAt(noise, 4, band), -90.0f) << "band " << band;
+    EXPECT_EQ(noise[timeLevel + 5], -90.0f);
+}

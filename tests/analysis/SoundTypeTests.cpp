@@ -1,5 +1,6 @@
 // The type classifier on the starter kit, whose folders say what each sound is.
 #include "analysis/FileAnalysis.h"
+#include "analysis/SoundTypeBlend.h"
 #include "analysis/SoundTypeModel.h"
 
 #include "StarterKit.h"
@@ -42,12 +43,14 @@ TEST(SoundType, TypesTheStarterKitByItsSound)
             ++right;
             continue;
         }
-        // What decided it: the votes and the descriptors.
-        const auto votes = DecisionForest::votes(SoundTypeModel::forest(), analysis.descriptors);
+        // What decided it: the probabilities and the descriptors.
+        const auto p = SoundTypeBlend::probabilities(
+            SoundTypeModel::forest(), SoundTypeModel::boosted(), analysis.descriptors);
         auto& why = mistakes;
-        why << "\n" << sample.fileName << " typed " << SoundTypes::name(analysis.type) << "; votes";
-        for (size_t t = 0; t < votes.size(); ++t)
-            why << " " << SoundTypes::name(SoundTypes::all[t]) << "=" << votes[t];
+        why << "\n"
+            << sample.fileName << " typed " << SoundTypes::name(analysis.type) << "; probabilities";
+        for (size_t t = 0; t < p.size(); ++t)
+            why << " " << SoundTypes::name(SoundTypes::all[t]) << "=" << p[t];
         why << "; descriptors";
         for (const float d : analysis.descriptors)
             why << " " << d;

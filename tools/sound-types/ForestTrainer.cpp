@@ -60,7 +60,8 @@ private:
         if (depth >= options.maxDepth || count < 2 * options.minLeaf || impurity <= 1.0e-9)
             return leaf(histogram);
 
-        std::vector<int> descriptors(SoundDescriptors::count);
+        std::vector<int> descriptors(static_cast<size_t>(
+            std::clamp(options.descriptorsUsed, 1, static_cast<int>(SoundDescriptors::count))));
         std::iota(descriptors.begin(), descriptors.end(), 0);
         std::shuffle(descriptors.begin(), descriptors.end(), random);
 
@@ -68,7 +69,9 @@ private:
         float bestThreshold = 0.0f;
         double bestScore = impurity * total - 1.0e-9;
         std::vector<int> sorted = indices;
-        for (int tried = 0; tried < options.descriptorsPerSplit; ++tried)
+        const int toTry =
+            std::min(options.descriptorsPerSplit, static_cast<int>(descriptors.size()));
+        for (int tried = 0; tried < toTry; ++tried)
         {
             const auto descriptor = static_cast<size_t>(descriptors[static_cast<size_t>(tried)]);
             const auto value = [&](int i)

@@ -21,7 +21,9 @@ struct Options
     int trees = 64;
     int maxDepth = 12;
     int minLeaf = 2;
-    int descriptorsPerSplit = 8;
+    int descriptorsPerSplit = 11;
+    /** Only the first this many descriptors are used (for measuring what the later ones add). */
+    int descriptorsUsed = SoundDescriptors::count;
     std::uint64_t seed = 1;
 };
 

@@ -31,7 +31,8 @@ std::vector<Sound> read(const juce::File& table, juce::String& error)
             continue;
         const auto fields = juce::StringArray::fromTokens(line, "\t", "");
         const auto type = SoundTypes::fromName(fields[1].toStdString());
-        if (fields.size() != 5 + SoundDescriptors::count || !type)
+        // A table written before descriptors were added has fewer; they read as 0.
+        if (fields.size() < 6 || fields.size() > 5 + SoundDescriptors::count || !type)
         {
             error = "a line of " + table.getFullPathName() + " is not a labelled sound: " + line;
             return {};
@@ -42,14 +43,14 @@ std::vector<Sound> read(const juce::File& table, juce::String& error)
         sound.group = fields[2];
         sound.path = fields[3];
         sound.variant = fields[4] == "variant";
-        for (size_t i = 0; i < sound.descriptors.size(); ++i)
-            sound.descriptors[i] = fields[static_cast<int>(5 + i)].getFloatValue();
+        for (int i = 5; i < fields.size(); ++i)
+            sound.descriptors[static_cast<size_t>(i - 5)] = fields[i].getFloatValue();
         sounds.push_back(sound);
     }
     return sounds;
 }
 
-std::vector<ForestTrainer::Example> examplesOf(const std::vector<Sound>& sounds)
+std::vector<ForestTrainer::Example> examplesOf(const std::vector<Sound>& sounds, double sourcePower)
 {
     std::map<juce::String, int> groupSizes;
     for (const auto& sound : sounds)
@@ -63,9 +64,18 @@ std::vector<ForestTrainer::Example> examplesOf(const std::vector<Sound>& sounds)
         example.type = sound.type;
         example.weight =
             1.0 / std::sqrt(static_cast<double>(groupSizes[sound.source + "\t" + sound.group]));
-        typeWeights[static_cast<size_t>(sound.type)] += example.weight;
         examples.push_back(example);
     }
+    if (sourcePower != 0.0)
+    {
+        std::map<juce::String, double> sourceWeights;
+        for (size_t i = 0; i < sounds.size(); ++i)
+            sourceWeights[sounds[i].source] += examples[i].weight;
+        for (size_t i = 0; i < sounds.size(); ++i)
+            examples[i].weight *= std::pow(sourceWeights[sounds[i].source], -sourcePower);
+    }
+    for (const auto& example : examples)
+        typeWeights[static_cast<size_t>(example.type)] += example.weight;
     for (auto& example : examples)
         example.weight /= typeWeights[static_cast<size_t>(example.type)];
     return examples;

@@ -25,7 +25,9 @@ struct Sound
 juce::String write(const std::vector<Sound>& sounds, const juce::File& table);
 std::vector<Sound> read(const juce::File& table, juce::String& error);
 
-/** The examples for training: each group weighs 1 / sqrt(its size), then every type weighs as
-    much as every other. */
-std::vector<ForestTrainer::Example> examplesOf(const std::vector<Sound>& sounds);
+/** The examples for training: each group weighs 1 / sqrt(its size); each source's weight is
+    then raised to the power 1 - sourcePower (0 leaves it, 1 makes every source weigh the
+    same); then every type weighs as much as every other. */
+std::vector<ForestTrainer::Example> examplesOf(const std::vector<Sound>& sounds,
+                                               double sourcePower = 0.0);
 } // namespace LabelledSet

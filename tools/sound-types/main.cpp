@@ -8,9 +8,15 @@
 //                                      [--raw SOURCE FOLDER RATE]... [--starter-kit VARIATIONS]
 //                                      [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]...
 //                                      [--variants N] (each sound after it also N times varied)
-//   pellinax-sound-types evaluate TABLE
-//   pellinax-sound-types train TABLE MODEL.cpp VERSION
+//   pellinax-sound-types evaluate TABLE [--wrong] [OPTIONS]
+//   pellinax-sound-types train TABLE MODEL.cpp VERSION [OPTIONS]
+//
+// OPTIONS choose the classifier: --classifier forest|boost|blend (blend: the two's
+// probabilities averaged, the default), --source-power P (0.5), the forest's --trees, --depth,
+// --leaf, --split, the boosted trees' --rounds, --boost-depth, --shrink, --lambda, --hessian,
+// --rows, --columns, --bins, --descriptors N (only the first N) and --seed N.
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
+#include "BoostTrainer.h"
 #include "ForestTrainer.h"
 #include "LabelledSet.h"
 #include "ModelSource.h"
@@ -22,6 +28,7 @@
 #include "StarterKit.h"
 #include "analysis/AnalysisCommands.h"
 #include "analysis/FileAnalysis.h"
+#include "analysis/SoundTypeBlend.h"
 #include "sample_library/SampleFile.h"
 
 #include <cmath>
@@ -341,7 +348,36 @@ struct Tally
     }
 };
 
-/** Leave one source out: for each source, a forest trained on all the others types it. */
+/** The classifier measured and trained: "forest", "boost" (gradient-boosted trees) or "blend"
+    (the two's probabilities averaged). */
+juce::String classifierKind = "blend";
+BoostTrainer::Options boostOptions{};
+double sourcePower = 0.5; // each source weighs as its sounds' weight to the power 1 - this
+
+struct Classifier
+{
+    ForestTrainer::TrainedForest forest;
+    BoostTrainer::TrainedModel boosted;
+
+    int guess(const SoundDescriptorValues& x, int rounds = -1) const
+    {
+        return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds));
+    }
+};
+
+Classifier trainClassifier(const std::vector<LabelledSet::Sound>& sounds)
+{
+    const auto examples = LabelledSet::examplesOf(sounds, sourcePower);
+    Classifier classifier;
+    if (classifierKind != "boost")
+        classifier.forest = ForestTrainer::train(examples, trainingOptions);
+    if (classifierKind != "forest")
+        classifier.boosted = BoostTrainer::train(examples, boostOptions);
+    return classifier;
+}
+
+/** Leave one source out: for each source, a classifier trained on all the others types it.
+    Boosted trees are also measured after every 50 rounds, to choose where to stop. */
 int evaluate(const juce::StringArray& args)
 {
     juce::String error;
@@ -355,28 +391,37 @@ int evaluate(const juce::StringArray& args)
     for (size_t i = 0; i < sounds.size(); ++i)
         bySource[sounds[i].source].push_back(i);
 
+    std::vector<int> checkpoints;
+    if (classifierKind != "forest")
+        for (int rounds = 50; rounds < boostOptions.rounds; rounds += 50)
+            checkpoints.push_back(rounds);
+    std::vector<Tally> checkpointTallies(checkpoints.size());
+
     std::map<juce::String, Tally> sourceTallies;
     std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
-    std::array<std::map<juce::String, Tally>, SoundTypes::count> typeBySource;
     for (const auto& [source, members] : bySource)
     {
         std::vector<LabelledSet::Sound> training;
         for (const auto& sound : sounds)
             if (sound.source != source)
                 training.push_back(sound);
-        const auto forest =
-            ForestTrainer::train(LabelledSet::examplesOf(training), trainingOptions);
+        const auto classifier = trainClassifier(training);
         for (const size_t i : members)
         {
             if (sounds[i].variant)
                 continue; // made for training only
-            const auto guessed =
-                static_cast<int>(DecisionForest::classify(forest.view(), sounds[i].descriptors));
+            const int guessed = classifier.guess(sounds[i].descriptors);
             const int actual = sounds[i].type;
             ++confusion[static_cast<size_t>(actual)][static_cast<size_t>(guessed)];
             auto& tally = sourceTallies[source];
             ++tally.total;
             tally.right += guessed == actual ? 1 : 0;
+            for (size_t c = 0; c < checkpoints.size(); ++c)
+            {
+                ++checkpointTallies[c].total;
+                checkpointTallies[c].right +=
+                    classifier.guess(sounds[i].descriptors, checkpoints[c]) == actual ? 1 : 0;
+            }
             if (guessed != actual && args.contains("--wrong"))
                 std::cerr << source << "\t"
                           << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
@@ -386,6 +431,9 @@ int evaluate(const juce::StringArray& args)
         }
         std::cerr << source << ": " << sourceTallies[source].percent() << "\n";
     }
+    for (size_t c = 0; c < checkpoints.size(); ++c)
+        std::cerr << "after " << checkpoints[c] << " rounds: " << checkpointTallies[c].percent()
+                  << "\n";
 
     Tally all;
     std::cout << "| left out | sounds | typed right |\n|---|---:|---:|\n";
@@ -433,13 +481,17 @@ int train(const juce::StringArray& args)
         std::cerr << (error.isNotEmpty() ? error : "no labelled sounds") << "\n";
         return 1;
     }
-    const auto forest = ForestTrainer::train(LabelledSet::examplesOf(sounds), trainingOptions);
-    if (!juce::File(args[1]).replaceWithText(ModelSource::write(forest, args[2].getIntValue())))
+    const auto classifier = trainClassifier(sounds);
+    if (!juce::File(args[1]).replaceWithText(
+            ModelSource::write(classifier.forest, classifier.boosted, args[2].getIntValue())))
     {
         std::cerr << "cannot write " << args[1] << "\n";
         return 1;
     }
-    std::cerr << forest.treeStarts.size() << " trees, " << forest.nodes.size() << " nodes\n";
+    std::cerr << classifier.forest.treeStarts.size() << " forest trees, "
+              << classifier.forest.nodes.size() << " nodes; "
+              << classifier.boosted.treeStarts.size() << " boosted trees, "
+              << classifier.boosted.nodes.size() << " nodes\n";
     return 0;
 }
 } // namespace
@@ -454,12 +506,43 @@ int main(int argc, char** argv)
     for (const auto& [flag, value] : {std::pair{"--trees", &trainingOptions.trees},
                                       std::pair{"--depth", &trainingOptions.maxDepth},
                                       std::pair{"--leaf", &trainingOptions.minLeaf},
-                                      std::pair{"--split", &trainingOptions.descriptorsPerSplit}})
+                                      std::pair{"--split", &trainingOptions.descriptorsPerSplit},
+                                      std::pair{"--descriptors", &trainingOptions.descriptorsUsed},
+                                      std::pair{"--rounds", &boostOptions.rounds},
+                                      std::pair{"--boost-depth", &boostOptions.maxDepth},
+                                      std::pair{"--bins", &boostOptions.bins}})
         if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
         {
             *value = args[at + 1].getIntValue();
             args.removeRange(at, 2);
         }
+    boostOptions.descriptorsUsed = trainingOptions.descriptorsUsed;
+    // --seed N: another draw of the trees' randomness (for seeing how much a figure moves).
+    if (const int at = args.indexOf("--seed"); at >= 0 && command != "collect")
+    {
+        trainingOptions.seed = boostOptions.seed =
+            static_cast<std::uint64_t>(args[at + 1].getLargeIntValue());
+        args.removeRange(at, 2);
+    }
+    // The boosted trees' steps and samples: --shrink, --lambda, --hessian, --rows, --columns
+    // (fractions); --source-power P: each source weighs as its sounds' weight to the power
+    // 1 - P (0: as many as it has, 1: every source the same).
+    for (const auto& [flag, value] : {std::pair{"--shrink", &boostOptions.shrinkage},
+                                      std::pair{"--lambda", &boostOptions.lambda},
+                                      std::pair{"--hessian", &boostOptions.minHessian},
+                                      std::pair{"--rows", &boostOptions.rowFraction},
+                                      std::pair{"--columns", &boostOptions.columnFraction},
+                                      std::pair{"--source-power", &sourcePower}})
+        if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
+        {
+            *value = args[at + 1].getDoubleValue();
+            args.removeRange(at, 2);
+        }
+    if (const int at = args.indexOf("--classifier"); at >= 0 && command != "collect")
+    {
+        classifierKind = args[at + 1];
+        args.removeRange(at, 2);
+    }
     int result = 2;
     if (command == "collect" && !args.isEmpty())
         result = collect(args);
@@ -474,8 +557,8 @@ int main(int argc, char** argv)
                      "[--named SOURCE FOLDER]... [--other SOURCE FOLDER]... [--starter-kit N]\n"
                      "           [--soundfont SOURCE FILE gm|kit PROGRAMS VELOCITIES]... "
                      "[--variants N]\n"
-                     "       pellinax-sound-types evaluate TABLE [--wrong]\n"
-                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION\n"
+                     "       pellinax-sound-types evaluate TABLE [--wrong] [OPTIONS]\n"
+                     "       pellinax-sound-types train TABLE MODEL.cpp VERSION [OPTIONS]\n"
                      "       pellinax-sound-types measure FILE...\n";
     return result;
 }
