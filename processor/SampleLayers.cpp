@@ -436,15 +436,17 @@ void SampleLayers::keepReads(int layer)
     KeptReadKey wished;
     while (voice.takeWishedRead(wished))
     {
+        // The newest first; one asked for again moves to the front, the oldest drops out.
         const auto same = [&wished](const KeptReadKey& key)
         {
             return KeptReadKey::sameBits(key.step, wished.step) && key.reverse == wished.reverse &&
                    key.stereo == wished.stereo;
         };
         recent.erase(std::remove_if(recent.begin(), recent.end(), same), recent.end());
-        recent.insert(recent.begin(), wished);
-        if (recent.size() > recentNotes)
-            recent.resize(recentNotes);
+        if (recent.size() == recentNotes)
+            recent.pop_back();
+        recent.push_back(wished);
+        std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
     }
 
     const auto valueOf = [](const std::atomic<float>* value)
