@@ -68,13 +68,15 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
         parameters.addParameterListener(id, this);
     for (int n = 1; n <= ids::numSlots; ++n)
     {
-        pitchValues[static_cast<std::size_t>(n - 1)] =
-            parameters.getRawParameterValue(ids::slot(ids::pitch, n));
-        parameters.addParameterListener(ids::slot(ids::pitch, n), this);
+        const auto index = static_cast<std::size_t>(n - 1);
+        pitchIds[index] = ids::slot(ids::pitch, n);
+        pitchValues[index] = parameters.getRawParameterValue(pitchIds[index]);
+        parameters.addParameterListener(pitchIds[index], this);
     }
-    reverseValue = parameters.getRawParameterValue(ids::slot(ids::reverse, 4));
+    reverse4Id = ids::slot(ids::reverse, 4);
+    reverseValue = parameters.getRawParameterValue(reverse4Id);
     qualityValue = quality;
-    parameters.addParameterListener(ids::slot(ids::reverse, 4), this);
+    parameters.addParameterListener(reverse4Id, this);
     readShaping(parameters.state);
     parameters.state.addListener(this);
 
@@ -98,9 +100,9 @@ SampleLayers::~SampleLayers()
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.removeParameterListener(id, this);
-    for (int n = 1; n <= ids::numSlots; ++n)
-        parameters.removeParameterListener(ids::slot(ids::pitch, n), this);
-    parameters.removeParameterListener(ids::slot(ids::reverse, 4), this);
+    for (const auto& id : pitchIds)
+        parameters.removeParameterListener(id, this);
+    parameters.removeParameterListener(reverse4Id, this);
     parameters.state.removeListener(this);
     cancelPendingUpdate();
 }
@@ -145,7 +147,7 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
     }
     // A changed pitch: the kept reads of its steps are made (many changes in a row, as a knob
     // is dragged, make them once).
-    if (parameterID == ids::slot(ids::pitch, 4) || parameterID == ids::slot(ids::reverse, 4))
+    if (parameterID == pitchIds[3] || parameterID == reverse4Id)
     {
         pitchesChanged.fetch_or(allLayers);
         keptReadsToMake.fetch_or(allLayers);
@@ -154,7 +156,7 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
     }
     for (int n = 0; n < 3; ++n)
     {
-        if (parameterID == ids::slot(ids::pitch, n + 1))
+        if (parameterID == pitchIds[static_cast<std::size_t>(n)])
         {
             pitchesChanged.fetch_or(layerBit(n));
             keptReadsToMake.fetch_or(layerBit(n));

@@ -163,6 +163,8 @@ private:
     HitEngine& engine;
     const std::atomic<double>& hostSampleRate;
     std::array<juce::String, 3> phaseInvertIds, reverseIds;
+    std::array<juce::String, 4> pitchIds; // "Pitch 1" to "Pitch 4"
+    juce::String reverse4Id;
 
     // Guards the pipelines, the sample root and the writing side of the voices' hand-in.
     mutable std::mutex workLock;
