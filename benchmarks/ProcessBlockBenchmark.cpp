@@ -61,8 +61,7 @@ void runBlocks(benchmark::State& state, int blockSize, bool cut, bool high, floa
             // A host's automation moving the pitch by a hundredth of a semitone every block,
             // never back to a step it had.
             state.PauseTiming();
-            pitch->setValueNotifyingHost(sweepFrom +
-                                         static_cast<float>(++swept % 20000) * 1.0e-5f);
+            pitch->setValueNotifyingHost(sweepFrom + static_cast<float>(++swept % 20000) * 1.0e-5f);
             state.ResumeTiming();
         }
         auto& midi = processor.engine.isPlaying() ? none : noteOn;

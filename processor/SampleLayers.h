@@ -63,8 +63,8 @@ public:
         root and the library folders, at their remembered places first (SamplePlaces::find),
         else by name, and loads them into their layers. Called on the message thread, it
         returns with the files loaded; from another thread it hands the work to the message
-        thread (or to whichever of prepare and an offline block comes first). A name found nowhere leaves its
-        layer as it was. Never the audio thread. */
+        thread (or to whichever of prepare and an offline block comes first). A name found nowhere
+       leaves its layer as it was. Never the audio thread. */
     void restoreFiles(const std::array<juce::String, 3>& fileNames,
                       const SamplePlaces::Places& places = {});
 

@@ -412,8 +412,8 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const DataView& data, const Kept
 }
 
 template <bool stereo, bool reverse, bool limitBand>
-LayerVoice::RunResult LayerVoice::readRunWith(const DataView& data, const ReadTarget& target,
-                                              int i, int end, float step) noexcept
+LayerVoice::RunResult LayerVoice::readRunWith(const DataView& data, const ReadTarget& target, int i,
+                                              int end, float step) noexcept
 {
     // The loop of renderRunWith without its filters: the same reads, the same envelope and
     // the same position arithmetic, so the positions and values are exactly the same.
@@ -732,8 +732,9 @@ LayerVoice::RunResult LayerVoice::renderRunAs(const KeptRead* kept, const BlockO
         return stopPastEnd
                    ? renderRunWith<false, true, true, limitBand>(data, kept, out, start, step)
                    : renderRunWith<false, true, false, limitBand>(data, kept, out, start, step);
-    return stopPastEnd ? renderRunWith<false, false, true, limitBand>(data, kept, out, start, step)
-                       : renderRunWith<false, false, false, limitBand>(data, kept, out, start, step);
+    return stopPastEnd
+               ? renderRunWith<false, false, true, limitBand>(data, kept, out, start, step)
+               : renderRunWith<false, false, false, limitBand>(data, kept, out, start, step);
 }
 
 // --- Kept reads --------------------------------------------------------------------------
@@ -912,9 +913,8 @@ void LayerVoice::keepReads(const std::vector<KeptReadKey>& wanted, bool acceptin
             else
             {
                 const int count = keptReadLength(data, key.step);
-                if (count <= 0 ||
-                    bytes + 2 * sizeof(float) * static_cast<std::size_t>(count) >
-                        KeptReadSet::maxBytes)
+                if (count <= 0 || bytes + 2 * sizeof(float) * static_cast<std::size_t>(count) >
+                                      KeptReadSet::maxBytes)
                     continue;
                 read = makeKeptRead(data, key, count);
             }

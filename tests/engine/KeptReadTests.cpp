@@ -168,8 +168,7 @@ TEST(KeptReads, ReplayedReadsSoundAsTheLiveReadBitForBit)
              if (block % 3 == 0 && block / 3 < 20)
                  noteAt(midi, 100 + block, notes[(block / 3) % 10]);
          }},
-        {"pitch automated in the middle of hits",
-         [](EngineSettings& s) { s.pitchTracking = true; },
+        {"pitch automated in the middle of hits", [](EngineSettings& s) { s.pitchTracking = true; },
          [](int block, EngineHarness& h, juce::MidiBuffer& midi)
          {
              if (block % 12 == 0)
