@@ -2,9 +2,10 @@
 // pitched layer reads them at "Quality" high: through the full kernel, and (steps of at most
 // 1) through the short kernel from the data oversampled twice, in runs of 128 reads as a layer
 // reads them. Reports the time per stereo read ("time/read"). Also the copies made when a
-// layer's data are handed in.
+// layer's data are handed in, and the making of a kept read.
 
 #include "processor/engine/BandLimitedReader.h"
+#include "processor/engine/LayerVoice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,29 @@ void pitchCopies(benchmark::State& state)
         }
     }
 }
+
+// Making the kept read of one step for a layer of one second of 48 kHz stereo noise (off the
+// audio thread: when data are handed in, a pitch changes or a voice asks for a step).
+void keptReadMaking(benchmark::State& state)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    std::vector<float> left(48000), right(48000);
+    for (auto& value : left)
+        value = noise(random);
+    for (auto& value : right)
+        value = noise(random);
+    LayerVoice voice;
+    voice.submitBuffers(left, right, false);
+    const float step = static_cast<float>(state.range(0)) / 1000.0f;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        voice.keepReads({}, true); // lets the last one go, so that it is made again
+        state.ResumeTiming();
+        voice.keepReads({{0, step, false, true}}, true);
+    }
+}
 } // namespace
 
 // Steps: 0.5 and 0.928 (pitched down), 1.083 (the process-block benchmark's first layer),
@@ -116,3 +140,9 @@ BENCHMARK(bandLimitedRead)
     ->Arg(8000);
 BENCHMARK(oversampledRead)->ArgName("step")->Arg(500)->Arg(928);
 BENCHMARK(pitchCopies)->ArgName("octaves")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(keptReadMaking)
+    ->ArgName("step")
+    ->Arg(928)
+    ->Arg(1083)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);

@@ -13,7 +13,9 @@
     and runs only when woken: it posts the instance's message for it. The wake is one atomic
     exchange and, when the flag was not set already, one futex wake, which never blocks and
     never allocates, made only in a block that changed a parameter reshaping a layer (a layer
-    is rebuilt then anyway), never in a steady block. No timer runs, and nothing wakes while
+    is rebuilt then anyway) or one where a layer began a pitched read at a step it keeps no
+    read of (asked once per step and data: a new note's with pitch tracking, an automated
+    pitch's), never in a steady block. No timer runs, and nothing wakes while
     no such change comes. Work asked for on any other thread posts the message itself.
 
     Threads: construction and detach on any thread but the audio thread; markAudioBlock and

@@ -121,6 +121,9 @@ void AudioPluginAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
                               buffer.getNumSamples()};
         engine.render(out, midi);
     }
+    // Steps met with no kept read (a new note's, an automated pitch's): made off this thread.
+    if (const int wishes = engine.takeKeptReadWishes(); wishes != 0)
+        sampleLayers.keptReadsWished(wishes);
 
     if (raw.slots[3].active->load(std::memory_order_relaxed) == 0.0f)
         buffer.clear();

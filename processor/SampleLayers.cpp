@@ -8,6 +8,7 @@
 #include "ParameterIds.h"
 #include "ParameterText.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -65,6 +66,17 @@ SampleLayers::SampleLayers(juce::AudioProcessorValueTreeState& tree, HitEngine& 
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.addParameterListener(id, this);
+    for (int n = 1; n <= ids::numSlots; ++n)
+    {
+        const auto index = static_cast<std::size_t>(n - 1);
+        pitchIds[index] = ids::slot(ids::pitch, n);
+        pitchValues[index] = parameters.getRawParameterValue(pitchIds[index]);
+        parameters.addParameterListener(pitchIds[index], this);
+    }
+    reverse4Id = ids::slot(ids::reverse, 4);
+    reverseValue = parameters.getRawParameterValue(reverse4Id);
+    qualityValue = quality;
+    parameters.addParameterListener(reverse4Id, this);
     readShaping(parameters.state);
     parameters.state.addListener(this);
 
@@ -88,6 +100,9 @@ SampleLayers::~SampleLayers()
     }
     for (const char* id : {ids::cut, ids::compress, ids::reverb, ids::quality})
         parameters.removeParameterListener(id, this);
+    for (const auto& id : pitchIds)
+        parameters.removeParameterListener(id, this);
+    parameters.removeParameterListener(reverse4Id, this);
     parameters.state.removeListener(this);
     cancelPendingUpdate();
 }
@@ -123,10 +138,31 @@ void SampleLayers::parameterChanged(const juce::String& parameterID, float)
     }
     if (parameterID == ids::quality)
     {
-        // Each layer is resampled again when its data were resampled the other way.
+        // Each layer is resampled again when its data were resampled the other way; its kept
+        // reads are made, or let go, for the new quality.
         resamplingToRefresh = true;
+        keptReadsToMake.fetch_or(allLayers);
         markForHandOff(0);
         return;
+    }
+    // A changed pitch: the kept reads of its steps are made (many changes in a row, as a knob
+    // is dragged, make them once).
+    if (parameterID == pitchIds[3] || parameterID == reverse4Id)
+    {
+        pitchesChanged.fetch_or(allLayers);
+        keptReadsToMake.fetch_or(allLayers);
+        markForHandOff(0);
+        return;
+    }
+    for (int n = 0; n < 3; ++n)
+    {
+        if (parameterID == pitchIds[static_cast<std::size_t>(n)])
+        {
+            pitchesChanged.fetch_or(layerBit(n));
+            keptReadsToMake.fetch_or(layerBit(n));
+            markForHandOff(0);
+            return;
+        }
     }
 
     for (int n = 0; n < 3; ++n)
@@ -182,10 +218,17 @@ void SampleLayers::markForHandOff(int layerMask) noexcept
         triggerAsyncUpdate();
 }
 
+void SampleLayers::keptReadsWished(int layerMask) noexcept
+{
+    keptReadsToMake.fetch_or(layerMask);
+    markForHandOff(0);
+}
+
 bool SampleLayers::hasPendingWork() const noexcept
 {
     return restorePending.load() || resamplingToRefresh.load() || layersToHandOff.load() != 0 ||
-           layersToRefresh.load() != 0 || builtForRate.load() != hostSampleRate.load();
+           layersToRefresh.load() != 0 || keptReadsToMake.load() != 0 ||
+           builtForRate.load() != hostSampleRate.load();
 }
 
 void SampleLayers::handleAsyncUpdate()
@@ -225,6 +268,7 @@ void SampleLayers::clearLayer(int layer)
         layers[static_cast<std::size_t>(layer)]->clear();
         // An empty pair is handed over as any data are: the voice then has nothing to read.
         engine.layers[static_cast<std::size_t>(layer)].submitBuffers({}, {}, false);
+        keepReads(layer); // lets go of the kept reads of the data it held
         handedOffToReport.fetch_or(layerBit(layer));
     }
     report();
@@ -320,6 +364,11 @@ void SampleLayers::doPendingWork()
     for (int n = 0; n < 3; ++n)
         if ((changed & layerBit(n)) != 0)
             handOff(n, false);
+
+    const int keep = keptReadsToMake.exchange(0);
+    for (int n = 0; n < 3; ++n)
+        if ((keep & layerBit(n)) != 0)
+            keepReads(n);
 }
 
 juce::String SampleLayers::load(int layer, const juce::File& file, bool audition)
@@ -373,7 +422,45 @@ void SampleLayers::handOff(int layer, bool restart)
 
     engine.layers[static_cast<std::size_t>(layer)].submitBuffers(
         pipeline.buildPlaybackChannel(0), pipeline.buildPlaybackChannel(1), restart);
+    keepReads(layer);
     handedOffToReport.fetch_or(layerBit(layer));
+}
+
+void SampleLayers::keepReads(int layer)
+{
+    // The steps a voice of this layer reads at: a hit (its pitch, the combined stage's, the
+    // note that plays the hit unpitched), an audition, and the notes played lately.
+    const auto index = static_cast<std::size_t>(layer);
+    auto& voice = engine.layers[index];
+    auto& recent = recentSteps[index];
+    if ((pitchesChanged.fetch_and(~layerBit(layer)) & layerBit(layer)) != 0)
+        recent.clear(); // notes played at the old pitch
+    KeptReadKey wished;
+    while (voice.takeWishedRead(wished))
+    {
+        // The newest first; one asked for again moves to the front, the oldest drops out.
+        const auto same = [&wished](const KeptReadKey& key)
+        {
+            return KeptReadKey::sameBits(key.step, wished.step) && key.reverse == wished.reverse &&
+                   key.stereo == wished.stereo;
+        };
+        recent.erase(std::remove_if(recent.begin(), recent.end(), same), recent.end());
+        if (recent.size() == recentNotes)
+            recent.pop_back();
+        recent.push_back(wished);
+        std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
+    }
+
+    const auto valueOf = [](const std::atomic<float>* value)
+    { return value->load(std::memory_order_relaxed); };
+    const float pitch = HitEngine::pitchRatio(valueOf(pitchValues[index]));
+    const float masterPitch = HitEngine::pitchRatio(valueOf(pitchValues[3]));
+    const bool reverse = isOn(reverseValue);
+    std::vector<KeptReadKey> wanted;
+    wanted.push_back({0, LayerVoice::triggeredStep(pitch, masterPitch, 1.0f), reverse, true});
+    wanted.push_back({0, LayerVoice::auditionStep(pitch), false, true});
+    wanted.insert(wanted.end(), recent.begin(), recent.end());
+    voice.keepReads(wanted, isOn(qualityValue));
 }
 
 void SampleLayers::copyLayersInto(HitEngine& other) const

@@ -63,8 +63,8 @@ public:
         root and the library folders, at their remembered places first (SamplePlaces::find),
         else by name, and loads them into their layers. Called on the message thread, it
         returns with the files loaded; from another thread it hands the work to the message
-        thread (or to whichever of prepare and an offline block comes first). A name found nowhere leaves its
-        layer as it was. Never the audio thread. */
+        thread (or to whichever of prepare and an offline block comes first). A name found nowhere
+       leaves its layer as it was. Never the audio thread. */
     void restoreFiles(const std::array<juce::String, 3>& fileNames,
                       const SamplePlaces::Places& places = {});
 
@@ -114,6 +114,11 @@ public:
     /** Audio thread, every real-time block: notes the thread as a real-time audio thread. */
     static void markAudioBlock() noexcept { AudioThreadWork::markAudioBlock(); }
 
+    /** Audio thread, after a block: the layers (bit n: layer n) whose voices started a
+        pitched read at a step with no kept read; their kept reads are made by the next worker
+        (LayerVoice::keepReads), woken as for a parameter change. */
+    void keptReadsWished(int layerMask) noexcept;
+
     /** True when some change waits to be worked in. */
     bool hasPendingWork() const noexcept;
 
@@ -146,6 +151,7 @@ private:
     juce::String load(int layer, const juce::File& file, bool audition);
     void runRestore();
     void handOff(int layer, bool restart);
+    void keepReads(int layer);
 
     /** Calls the callbacks for what happened since the last time: at once on the message
         thread, later from any other. */
@@ -157,6 +163,8 @@ private:
     HitEngine& engine;
     const std::atomic<double>& hostSampleRate;
     std::array<juce::String, 3> phaseInvertIds, reverseIds;
+    std::array<juce::String, 4> pitchIds; // "Pitch 1" to "Pitch 4"
+    juce::String reverse4Id;
 
     // Guards the pipelines, the sample root and the writing side of the voices' hand-in.
     mutable std::mutex workLock;
@@ -170,6 +178,18 @@ private:
     std::atomic<int> shapingRule{static_cast<int>(SampleShaping::current)};
     std::atomic<bool> restorePending{false};
     std::atomic<bool> resamplingToRefresh{false};
+    // Layers whose kept reads are to be made again (a pitch, "Reverse 4" or "Quality" changed,
+    // or a voice asked for a step), and those whose pitch changed (their notes' steps with it).
+    std::atomic<int> keptReadsToMake{0};
+    std::atomic<int> pitchesChanged{0};
+
+    // The values kept reads are made for, and the steps of notes played lately per layer
+    // (newest first; under the lock).
+    std::array<const std::atomic<float>*, 4> pitchValues{};
+    const std::atomic<float>* reverseValue = nullptr;
+    const std::atomic<float>* qualityValue = nullptr;
+    static constexpr std::size_t recentNotes = 4;
+    std::array<std::vector<KeptReadKey>, 3> recentSteps;
 
     // Held only for a copy: the names a restore asks for and the files it loaded.
     std::mutex namesLock;

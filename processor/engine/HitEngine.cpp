@@ -43,6 +43,20 @@ HitEngine::HitEngine()
     setSampleRate(44100.0);
 }
 
+float HitEngine::pitchRatio(float semitones) noexcept
+{
+    return semitonesToRatio(std::isfinite(semitones) ? semitones : EngineSettings::Slot{}.pitch);
+}
+
+int HitEngine::takeKeptReadWishes() noexcept
+{
+    int mask = 0;
+    for (std::size_t n = 0; n < layers.size(); ++n)
+        if (std::exchange(layers[n].keptReadWished, false))
+            mask |= 1 << n;
+    return mask;
+}
+
 void HitEngine::setSampleRate(double rate) noexcept
 {
     for (auto& layer : layers)
@@ -224,7 +238,7 @@ HitSnapshot HitEngine::captureHit() const noexcept
     {
         const auto& layer = layers[n];
         hit.layers[n] = {layer.position, layer.keyRatio, layer.startOffset,
-                         FilterStates::of(layer.filters)};
+                         FilterStates::of(layer.filters), layer.replay};
     }
     hit.combined = FilterStates::of(filters);
     hit.sampleCounter = sampleCounter;
@@ -242,6 +256,7 @@ void HitEngine::restoreHit(const HitSnapshot& hit) noexcept
         layer.keyRatio = saved.keyRatio;
         layer.startOffset = saved.startOffset;
         saved.filters.applyTo(layer.filters);
+        layer.replay = saved.replay;
     }
     hit.combined.applyTo(filters);
     sampleCounter = hit.sampleCounter;

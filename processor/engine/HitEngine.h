@@ -87,6 +87,13 @@ public:
         start: a sound that starts now begins from silence. Audio thread. */
     bool atRest() const noexcept;
 
+    /** The read-step ratio of a pitch setting in semitones, exactly as the engine maps it. */
+    static float pitchRatio(float semitones) noexcept;
+
+    /** The layers (bit n: layer n) whose voices started a pitched read with no kept read for
+        its step since the last call, cleared. Audio thread, after a block. */
+    int takeKeptReadWishes() noexcept;
+
     bool reverse = false;
     bool pitchTracking = false;
     bool sequential = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeptReads.h"
 #include "OnePoleFilter.h"
 
 #include <array>
@@ -36,6 +37,7 @@ struct HitSnapshot
         float keyRatio = 1.0f;
         std::int32_t startOffset = 0;
         FilterStates filters;
+        KeptReadPlace replay;
     };
 
     std::array<Layer, 3> layers;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -56,32 +58,29 @@ struct BandLimitedSource
 };
 
 /** What a band-limited read at this step reads. */
-inline BandLimitedSource bandLimitedSource(const LayerVoice::Samples& left,
-                                           const LayerVoice::Samples& right,
-                                           const LayerVoice::Octaves& octavesLeft,
-                                           const LayerVoice::Octaves& octavesRight, bool limitBand,
+inline BandLimitedSource bandLimitedSource(const LayerVoice::DataView& data, bool limitBand,
                                            float step) noexcept
 {
     BandLimitedSource source;
     source.readerStep = step;
-    if (!limitBand || left.empty())
+    if (!limitBand || data.oversampledLeftSize == 0)
         return source;
     if (step <= 1.0f)
     {
-        source.oversampledLeft = left.data();
-        source.oversampledLeftSize = left.size();
-        source.oversampledRight = right.data();
-        source.oversampledRightSize = right.size();
+        source.oversampledLeft = data.oversampledLeft;
+        source.oversampledLeftSize = data.oversampledLeftSize;
+        source.oversampledRight = data.oversampledRight;
+        source.oversampledRightSize = data.oversampledRightSize;
         return source;
     }
     const int octave = BandLimitedReader::octaveFor(step);
     if (octave > 0)
     {
         const auto k = static_cast<std::size_t>(octave - 1);
-        source.octaveLeft = octavesLeft[k].data();
-        source.octaveLeftSize = octavesLeft[k].size();
-        source.octaveRight = octavesRight[k].data();
-        source.octaveRightSize = octavesRight[k].size();
+        source.octaveLeft = data.octavesLeft[k];
+        source.octaveLeftSize = data.octavesLeftSize[k];
+        source.octaveRight = data.octavesRight[k];
+        source.octaveRightSize = data.octavesRightSize[k];
         source.octaveScale = 1.0 / static_cast<double>(1 << octave);
         source.readerStep =
             std::min(step, BandLimitedReader::maxWidening) / static_cast<float>(1 << octave);
@@ -225,6 +224,27 @@ void LayerVoice::submitBuffers(Samples left, Samples right, bool restart)
     pendingOversampledRight = std::move(newOversampledRight);
     pendingOctavesLeft = std::move(newOctavesLeft);
     pendingOctavesRight = std::move(newOctavesRight);
+    pendingGeneration = ++handedGeneration;
+
+    // What kept reads are made from until the next pair: these buffers stay where they are
+    // while the audio thread exchanges vectors, and only this writer frees them.
+    handed = {};
+    handed.left = pendingLeft.data();
+    handed.leftSize = pendingLeft.size();
+    handed.right = pendingRight.data();
+    handed.rightSize = pendingRight.size();
+    handed.oversampledLeft = pendingOversampledLeft.data();
+    handed.oversampledLeftSize = pendingOversampledLeft.size();
+    handed.oversampledRight = pendingOversampledRight.data();
+    handed.oversampledRightSize = pendingOversampledRight.size();
+    for (std::size_t k = 0; k < pendingOctavesLeft.size(); ++k)
+    {
+        handed.octavesLeft[k] = pendingOctavesLeft[k].data();
+        handed.octavesLeftSize[k] = pendingOctavesLeft[k].size();
+        handed.octavesRight[k] = pendingOctavesRight[k].data();
+        handed.octavesRightSize[k] = pendingOctavesRight[k].size();
+    }
+    writerKept.clear(); // reads of earlier data never match these
     handIn.store(HandIn::ready, std::memory_order_release);
 
     if (restart)
@@ -255,9 +275,23 @@ void LayerVoice::beginRender() noexcept
         oversampledRight.swap(pendingOversampledRight);
         octavesLeft.swap(pendingOctavesLeft);
         octavesRight.swap(pendingOctavesRight);
+        std::swap(dataGeneration, pendingGeneration);
         handIn.store(HandIn::none, std::memory_order_release);
+        lastWish = 0; // new data: any step may be asked for again
         // The envelope spans the data it shapes from this block on, not the data it replaced.
         envelope.lengthSamples = currentLength();
+    }
+
+    expected = HandIn::ready;
+    if (keptHandIn.load(std::memory_order_relaxed) == HandIn::ready &&
+        keptHandIn.compare_exchange_strong(expected, HandIn::taking, std::memory_order_acquire,
+                                           std::memory_order_relaxed))
+    {
+        // Exchanged, never destroyed here: the set let go is freed by the writer.
+        std::swap(currentKept.generation, pendingKept.generation);
+        std::swap(currentKept.accepting, pendingKept.accepting);
+        currentKept.reads.swap(pendingKept.reads);
+        keptHandIn.store(HandIn::none, std::memory_order_release);
     }
 }
 
@@ -270,8 +304,18 @@ void LayerVoice::prepareBlock() noexcept
 
 float LayerVoice::triggeredStep() const noexcept
 {
-    const float step = ((masterPitchRatio + pitchRatio - 1.0f) + keyRatio) - 1.0f;
+    return triggeredStep(pitchRatio, masterPitchRatio, keyRatio);
+}
+
+float LayerVoice::triggeredStep(float pitch, float masterPitch, float key) noexcept
+{
+    const float step = ((masterPitch + pitch - 1.0f) + key) - 1.0f;
     return step > minimumStep ? step : minimumStep;
+}
+
+float LayerVoice::auditionStep(float pitch) noexcept
+{
+    return std::max(pitch, minimumStep);
 }
 
 float LayerVoice::readSample(const Samples& data, float x, bool reverse) noexcept
@@ -283,26 +327,33 @@ float LayerVoice::readSample(const Samples& data, float x, bool reverse) noexcep
 }
 
 template <bool stereo, bool reverse, bool stopPastEnd, bool limitBand>
-LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, float step) noexcept
+LayerVoice::RunResult LayerVoice::renderRunWith(const DataView& data, const KeptRead* kept,
+                                                const BlockOutput& out, int i, float step) noexcept
 {
     // The state lives in locals for the loop: the output is written through float pointers,
     // which could alias the members and would force a reload of every one per sample.
-    const float* left = currentLeft.data();
-    const float* right = currentRight.data();
-    const std::size_t lastLeft = currentLeft.size() - 1;
-    const std::size_t lastRight = currentRight.size() - 1;
+    const float* left = data.left;
+    const float* right = data.right;
+    const std::size_t lastLeft = data.leftSize - 1;
+    const std::size_t lastRight = data.rightSize - 1;
     // Lengths stay within 2^24 frames (submitBuffers), so these limits are exact as floats.
-    const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
-    const auto endOfLeft = static_cast<float>(currentLeft.size());
+    const auto readLimit = static_cast<float>(static_cast<double>(data.length()) - 1.0);
+    const auto endOfLeft = static_cast<float>(data.leftSize);
     const auto glide = blockGlide(out.numSamples);
     StereoChain chain(filters, coefficients);
-    const auto source = bandLimitedSource(oversampledLeft, oversampledRight, octavesLeft,
-                                          octavesRight, limitBand, step);
+    const auto source = bandLimitedSource(data, limitBand, step);
+    // A replayed kept read needs no kernel: its rows are derived only if the read goes live.
+    bool readerSet = kept != nullptr;
     if constexpr (limitBand)
-        bandLimitedReader.setStep(source.readerStep);
+        if (!readerSet)
+            bandLimitedReader.setStep(source.readerStep);
     const BandLimitedReader& reader = bandLimitedReader;
     auto envelopeNow = envelopeTracker;
     float x = position;
+    // Replaying a kept read: its values from output sample `frame` on, instead of the reads.
+    const float* keptFrames = kept != nullptr ? kept->frames.data() : nullptr;
+    const std::int64_t keptCount = kept != nullptr ? kept->count : 0;
+    std::int64_t frame = kept != nullptr ? replay.frame : 0;
     float* outLeft = out.left;
     float* outRight = out.right;
     RunResult result;
@@ -319,8 +370,20 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
         const double e = envelopeNow.next(x);
 
         float l, r;
-        readFrames<stereo, reverse, limitBand>(reader, source, left, lastLeft + 1, right,
-                                               lastRight + 1, x, l, r);
+        if (keptFrames != nullptr && frame < keptCount)
+        {
+            l = keptFrames[2 * frame];
+            r = keptFrames[2 * frame + 1];
+            ++frame;
+        }
+        else
+        {
+            if constexpr (limitBand)
+                if (!std::exchange(readerSet, true))
+                    bandLimitedReader.setStep(source.readerStep);
+            readFrames<stereo, reverse, limitBand>(reader, source, left, lastLeft + 1, right,
+                                                   lastRight + 1, x, l, r);
+        }
         const DoublePair y = chain.process(makePair(l, r) * broadcast(glide.at(i))) * broadcast(e);
         outLeft[i] += static_cast<float>(y[0]);
         if constexpr (stereo)
@@ -343,23 +406,24 @@ LayerVoice::RunResult LayerVoice::renderRunWith(const BlockOutput& out, int i, f
     position = x;
     chain.storeStates(filters);
     envelopeTracker = envelopeNow;
+    if (kept != nullptr)
+        replayReached(frame, x);
     return result;
 }
 
 template <bool stereo, bool reverse, bool limitBand>
-LayerVoice::RunResult LayerVoice::readRunWith(const ReadTarget& target, int i, int end,
-                                              float step) noexcept
+LayerVoice::RunResult LayerVoice::readRunWith(const DataView& data, const ReadTarget& target, int i,
+                                              int end, float step) noexcept
 {
     // The loop of renderRunWith without its filters: the same reads, the same envelope and
     // the same position arithmetic, so the positions and values are exactly the same.
-    const float* left = currentLeft.data();
-    const float* right = currentRight.data();
-    const std::size_t lastLeft = currentLeft.size() - 1;
-    const std::size_t lastRight = currentRight.size() - 1;
-    const auto readLimit = static_cast<float>(static_cast<double>(currentLength()) - 1.0);
-    const auto endOfLeft = static_cast<float>(currentLeft.size());
-    const auto source = bandLimitedSource(oversampledLeft, oversampledRight, octavesLeft,
-                                          octavesRight, limitBand, step);
+    const float* left = data.left;
+    const float* right = data.right;
+    const std::size_t lastLeft = data.leftSize - 1;
+    const std::size_t lastRight = data.rightSize - 1;
+    const auto readLimit = static_cast<float>(static_cast<double>(data.length()) - 1.0);
+    const auto endOfLeft = static_cast<float>(data.leftSize);
+    const auto source = bandLimitedSource(data, limitBand, step);
     if constexpr (limitBand)
         bandLimitedReader.setStep(source.readerStep);
     const BandLimitedReader& reader = bandLimitedReader;
@@ -557,48 +621,328 @@ LayerVoice::RunResult LayerVoice::readRun(const ReadTarget& target, int start, i
                       : readWholeFrames<false, false>(target, start, end);
     }
     // A step of exactly 1 reads the frames themselves (or, from between two frames, as it
-    // always did): only a pitched read is band-limited.
+    // always did): only a pitched read is band-limited, or replayed from a kept read.
     if (bandLimited && step != 1.0f)
-        return readRunAs<true>(target, start, end, step, reverse, stereo);
-    return readRunAs<false>(target, start, end, step, reverse, stereo);
+    {
+        if (const auto* kept = keptReadAt(step, reverse, stereo))
+            return replayRun(*kept, target, start, end, step);
+        return readRunAs<true>(currentView(), target, start, end, step, reverse, stereo);
+    }
+    return readRunAs<false>(currentView(), target, start, end, step, reverse, stereo);
 }
 
 template <bool limitBand>
-LayerVoice::RunResult LayerVoice::readRunAs(const ReadTarget& target, int start, int end,
-                                            float step, bool reverse, bool stereo) noexcept
+LayerVoice::RunResult LayerVoice::readRunAs(const DataView& data, const ReadTarget& target,
+                                            int start, int end, float step, bool reverse,
+                                            bool stereo) noexcept
 {
     if (reverse)
-        return stereo ? readRunWith<true, true, limitBand>(target, start, end, step)
-                      : readRunWith<false, true, limitBand>(target, start, end, step);
-    return stereo ? readRunWith<true, false, limitBand>(target, start, end, step)
-                  : readRunWith<false, false, limitBand>(target, start, end, step);
+        return stereo ? readRunWith<true, true, limitBand>(data, target, start, end, step)
+                      : readRunWith<false, true, limitBand>(data, target, start, end, step);
+    return stereo ? readRunWith<true, false, limitBand>(data, target, start, end, step)
+                  : readRunWith<false, false, limitBand>(data, target, start, end, step);
+}
+
+LayerVoice::RunResult LayerVoice::replayRun(const KeptRead& kept, const ReadTarget& target, int i,
+                                            int end, float step) noexcept
+{
+    // The loop of readRunWith with the kept values in place of the reads: the same positions,
+    // the same envelope, the same ends.
+    const auto length = currentLength();
+    const auto readLimit = static_cast<float>(static_cast<double>(length) - 1.0);
+    const auto endOfLeft = static_cast<float>(currentLeft.size());
+    const float* frames = kept.frames.data();
+    const auto stride = static_cast<std::size_t>(target.stride);
+    auto envelopeNow = envelopeTracker;
+    float x = position;
+    std::int64_t frame = replay.frame;
+    RunResult result;
+
+    for (;;)
+    {
+        if (!(x < readLimit))
+        {
+            result = {i, true};
+            break;
+        }
+        if (frame >= kept.count)
+        {
+            // Never for a read made from these data; should it happen, the rest reads live.
+            position = x;
+            envelopeTracker = envelopeNow;
+            replay.frame = -1;
+            return readRunAs<true>(currentView(), target, i, end, step, kept.key.reverse,
+                                   kept.key.stereo);
+        }
+
+        const float e = envelopeNow.next(x);
+        const auto at = static_cast<std::size_t>(i - target.first) * stride;
+        target.left[at] = frames[2 * frame];
+        target.right[at] = frames[2 * frame + 1];
+        target.envelope[at] = e;
+        target.envelope[at + 1] = e;
+        ++frame;
+
+        x = step + x;
+
+        if (x >= endOfLeft)
+        {
+            result = {i + 1, true};
+            break;
+        }
+        if (++i >= end)
+        {
+            result = {i, false};
+            break;
+        }
+    }
+
+    position = x;
+    envelopeTracker = envelopeNow;
+    replayReached(frame, x);
+    return result;
 }
 
 LayerVoice::RunResult LayerVoice::renderRun(const BlockOutput& out, int start, float step,
                                             bool reverse, bool stopPastEnd) noexcept
 {
     if (bandLimited && step != 1.0f)
-        return renderRunAs<true>(out, start, step, reverse, stopPastEnd);
-    return renderRunAs<false>(out, start, step, reverse, stopPastEnd);
+        return renderRunAs<true>(keptReadAt(step, reverse, out.right != nullptr), out, start, step,
+                                 reverse, stopPastEnd);
+    return renderRunAs<false>(nullptr, out, start, step, reverse, stopPastEnd);
 }
 
 template <bool limitBand>
-LayerVoice::RunResult LayerVoice::renderRunAs(const BlockOutput& out, int start, float step,
-                                              bool reverse, bool stopPastEnd) noexcept
+LayerVoice::RunResult LayerVoice::renderRunAs(const KeptRead* kept, const BlockOutput& out,
+                                              int start, float step, bool reverse,
+                                              bool stopPastEnd) noexcept
 {
+    const auto data = currentView();
     if (out.right != nullptr)
     {
         if (reverse)
-            return stopPastEnd ? renderRunWith<true, true, true, limitBand>(out, start, step)
-                               : renderRunWith<true, true, false, limitBand>(out, start, step);
-        return stopPastEnd ? renderRunWith<true, false, true, limitBand>(out, start, step)
-                           : renderRunWith<true, false, false, limitBand>(out, start, step);
+            return stopPastEnd
+                       ? renderRunWith<true, true, true, limitBand>(data, kept, out, start, step)
+                       : renderRunWith<true, true, false, limitBand>(data, kept, out, start, step);
+        return stopPastEnd
+                   ? renderRunWith<true, false, true, limitBand>(data, kept, out, start, step)
+                   : renderRunWith<true, false, false, limitBand>(data, kept, out, start, step);
     }
     if (reverse)
-        return stopPastEnd ? renderRunWith<false, true, true, limitBand>(out, start, step)
-                           : renderRunWith<false, true, false, limitBand>(out, start, step);
-    return stopPastEnd ? renderRunWith<false, false, true, limitBand>(out, start, step)
-                       : renderRunWith<false, false, false, limitBand>(out, start, step);
+        return stopPastEnd
+                   ? renderRunWith<false, true, true, limitBand>(data, kept, out, start, step)
+                   : renderRunWith<false, true, false, limitBand>(data, kept, out, start, step);
+    return stopPastEnd
+               ? renderRunWith<false, false, true, limitBand>(data, kept, out, start, step)
+               : renderRunWith<false, false, false, limitBand>(data, kept, out, start, step);
+}
+
+// --- Kept reads --------------------------------------------------------------------------
+
+LayerVoice::DataView LayerVoice::currentView() const noexcept
+{
+    DataView view;
+    view.left = currentLeft.data();
+    view.leftSize = currentLeft.size();
+    view.right = currentRight.data();
+    view.rightSize = currentRight.size();
+    view.oversampledLeft = oversampledLeft.data();
+    view.oversampledLeftSize = oversampledLeft.size();
+    view.oversampledRight = oversampledRight.data();
+    view.oversampledRightSize = oversampledRight.size();
+    for (std::size_t k = 0; k < octavesLeft.size(); ++k)
+    {
+        view.octavesLeft[k] = octavesLeft[k].data();
+        view.octavesLeftSize[k] = octavesLeft[k].size();
+        view.octavesRight[k] = octavesRight[k].data();
+        view.octavesRightSize[k] = octavesRight[k].size();
+    }
+    return view;
+}
+
+const KeptRead* LayerVoice::keptReadAt(float step, bool reverse, bool stereo) noexcept
+{
+    // Where this read stands in a kept read: at its start, or exactly where the last run of
+    // one left off, at the same step (a step changed mid-hit reads live from then on).
+    std::int64_t frame = -1;
+    if (position == 0.0f)
+        frame = 0;
+    else if (replay.frame >= 0 && KeptReadKey::sameBits(step, replay.step) &&
+             position == replay.position && reverse == replay.reverse && stereo == replay.stereo)
+        frame = replay.frame;
+    replay.frame = -1;
+    if (frame < 0 || !keepingReads)
+        return nullptr;
+
+    const KeptReadKey key{dataGeneration, step, reverse, stereo};
+    const KeptRead* kept = currentKept.find(key);
+    if (kept == nullptr || frame >= kept->count)
+    {
+        // A read from the start at a step with no kept read: ask for one, once.
+        if (frame == 0 && kept == nullptr && currentKept.accepting &&
+            currentKept.generation == dataGeneration)
+            wishFor(key);
+        return nullptr;
+    }
+    replay = {frame, position, step, reverse, stereo};
+    ++keptRunsReplayed;
+    return kept;
+}
+
+void LayerVoice::replayReached(std::int64_t frame, float x) noexcept
+{
+    replay.frame = frame;
+    replay.position = x;
+}
+
+namespace
+{
+constexpr std::uint64_t wishedBit = std::uint64_t{1} << 63;
+
+std::uint64_t packWish(const KeptReadKey& key) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &key.step, sizeof bits);
+    return wishedBit | (key.reverse ? std::uint64_t{1} << 32 : 0) |
+           (key.stereo ? std::uint64_t{1} << 33 : 0) | bits;
+}
+} // namespace
+
+void LayerVoice::wishFor(const KeptReadKey& key) noexcept
+{
+    const auto packed = packWish(key);
+    if (packed == lastWish)
+        return; // asked for already: being made, or it did not fit
+    lastWish = packed;
+    wishedRead.store(packed, std::memory_order_release);
+    keptReadWished = true;
+}
+
+bool LayerVoice::takeWishedRead(KeptReadKey& key) noexcept
+{
+    const auto packed = wishedRead.exchange(0, std::memory_order_acq_rel);
+    if ((packed & wishedBit) == 0)
+        return false;
+    const auto bits = static_cast<std::uint32_t>(packed);
+    std::memcpy(&key.step, &bits, sizeof bits);
+    key.reverse = (packed & (std::uint64_t{1} << 32)) != 0;
+    key.stereo = (packed & (std::uint64_t{1} << 33)) != 0;
+    key.generation = handedGeneration;
+    return true;
+}
+
+int LayerVoice::keptReadLength(const DataView& data, float step) noexcept
+{
+    // The loop of readRunWith without its reads: how many output samples the read lasts.
+    const auto length = data.length();
+    if (length < 2 || !(step > 0.0f))
+        return 0;
+    const auto readLimit = static_cast<float>(static_cast<double>(length) - 1.0);
+    const auto endOfLeft = static_cast<float>(data.leftSize);
+    const auto most = static_cast<std::int64_t>(KeptReadSet::maxBytes / (2 * sizeof(float)));
+    std::int64_t count = 0;
+    for (float x = 0.0f; x < readLimit;)
+    {
+        ++count;
+        x = step + x;
+        if (x >= endOfLeft || count > most)
+            break;
+    }
+    return count > most ? -1 : static_cast<int>(count);
+}
+
+std::shared_ptr<const KeptRead> LayerVoice::makeKeptRead(const DataView& data,
+                                                         const KeptReadKey& key, int count)
+{
+    auto kept = std::make_shared<KeptRead>();
+    kept->key = key;
+    kept->count = count;
+    kept->frames.resize(2 * static_cast<std::size_t>(count));
+
+    // A voice of its own runs the very reads a playing voice runs, from position 0.
+    auto reader = std::make_unique<LayerVoice>();
+    reader->bandLimited = true;
+    reader->position = 0.0f;
+    reader->envelope.lengthSamples = data.length();
+    reader->envelopeTracker.begin(reader->envelope);
+    constexpr int chunk = 4096;
+    std::vector<float> envelopes(2 * chunk);
+    int i = 0;
+    while (i < count)
+    {
+        const int end = std::min(count, i + chunk);
+        float* frames = kept->frames.data() + 2 * static_cast<std::size_t>(i);
+        const ReadTarget target{frames, frames + 1, envelopes.data(), 2, i};
+        const auto result =
+            reader->readRunAs<true>(data, target, i, end, key.step, key.reverse, key.stereo);
+        i = result.next;
+        if (result.finished)
+            break;
+    }
+    if (i != count)
+        return nullptr; // not the read a voice would make: none is kept
+    return kept;
+}
+
+void LayerVoice::keepReads(const std::vector<KeptReadKey>& wanted, bool accepting)
+{
+    const DataView& data = handed;
+    KeptReadSet set;
+    set.generation = handedGeneration;
+    set.accepting = accepting && data.oversampledLeftSize != 0;
+
+    std::vector<std::shared_ptr<const KeptRead>> chosen;
+    std::size_t bytes = 0;
+    if (set.accepting)
+    {
+        for (auto key : wanted)
+        {
+            key.generation = handedGeneration;
+            if (static_cast<int>(chosen.size()) >= KeptReadSet::maxKeptReads)
+                break;
+            // A step of exactly 1 reads the frames themselves; no kept read is needed.
+            if (!std::isfinite(key.step) || key.step == 1.0f)
+                continue;
+            const auto same = [&key](const auto& read) { return read->key == key; };
+            if (std::any_of(chosen.begin(), chosen.end(), same))
+                continue;
+            auto found = std::find_if(writerKept.begin(), writerKept.end(), same);
+            std::shared_ptr<const KeptRead> read;
+            if (found != writerKept.end())
+                read = *found;
+            else
+            {
+                const int count = keptReadLength(data, key.step);
+                if (count <= 0 || bytes + 2 * sizeof(float) * static_cast<std::size_t>(count) >
+                                      KeptReadSet::maxBytes)
+                    continue;
+                read = makeKeptRead(data, key, count);
+            }
+            if (read == nullptr || bytes + read->bytes() > KeptReadSet::maxBytes)
+                continue;
+            bytes += read->bytes();
+            chosen.push_back(std::move(read));
+        }
+    }
+    for (std::size_t k = 0; k < chosen.size(); ++k)
+        set.reads[k] = chosen[k];
+    writerKept = std::move(chosen);
+
+    // Handed in as the data are: a set not taken yet is taken back and replaced.
+    auto state = keptHandIn.load(std::memory_order_acquire);
+    while (state != HandIn::none)
+    {
+        if (state == HandIn::ready)
+        {
+            if (keptHandIn.compare_exchange_weak(state, HandIn::none, std::memory_order_acquire))
+                break;
+            continue;
+        }
+        std::this_thread::yield();
+        state = keptHandIn.load(std::memory_order_acquire);
+    }
+    pendingKept = std::move(set); // the set it replaces is let go here
+    keptHandIn.store(HandIn::ready, std::memory_order_release);
 }
 
 void LayerVoice::render(const BlockOutput& out, bool triggered, bool reverse) noexcept
@@ -614,7 +958,7 @@ void LayerVoice::render(const BlockOutput& out, bool triggered, bool reverse) no
 
     startOffset = 0; // the offset counts once
     prepareBlock();
-    const float step = triggered ? triggeredStep() : std::max(pitchRatio, minimumStep);
+    const float step = triggered ? triggeredStep() : auditionStep(pitchRatio);
 
     if (renderRun(out, start, step, reverse, true).finished)
     {

@@ -3,11 +3,13 @@
 #include "BandLimitedReader.h"
 #include "GainGlide.h"
 #include "HitEnvelope.h"
+#include "KeptReads.h"
 #include "OnePoleFilter.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /** Where a block is rendered: the output's first channel and, for a stereo output, its second
@@ -77,6 +79,22 @@ public:
         auditionTrim.store(trim, std::memory_order_relaxed);
     }
     float getAuditionTrim() const noexcept { return auditionTrim.load(std::memory_order_relaxed); }
+
+    /** Makes the kept reads of these steps (the generation of each key is ignored) from the
+        data handed in last, reusing those already made, and hands them to the audio thread;
+        the reads of steps not named are let go. At most KeptReadSet::maxKeptReads are kept
+        and KeptReadSet::maxBytes taken, in the order named; a step of exactly 1 needs none.
+        accepting false (Classic, or the owner keeps none) keeps none and asks for none.
+        Costs a band-limited read of the data at each new step (a few milliseconds for a
+        second of data). Writer side, like submitBuffers. */
+    void keepReads(const std::vector<KeptReadKey>& wanted, bool accepting);
+
+    /** The step a voice last started at with no kept read for it (once per step and data),
+        taken; false when none waits. Writer side. */
+    bool takeWishedRead(KeptReadKey& key) noexcept;
+
+    /** How many times the data were handed in (the generation of kept reads made now). */
+    std::uint64_t getHandedGeneration() const noexcept { return handedGeneration; }
 
     /** Drops a restart request not taken yet (for an offline render of another layer). */
     void cancelRestartRequest() noexcept
@@ -176,6 +194,13 @@ public:
     /** The step of a triggered hit: the three ratios' excesses over 1, summed, floored. */
     float triggeredStep() const noexcept;
 
+    /** The step of a triggered hit from the layer's pitch ratio, the combined stage's and the
+        played note's (1 without pitch tracking). */
+    static float triggeredStep(float pitch, float masterPitch, float key) noexcept;
+
+    /** The step of an audition: the layer's own pitch ratio, floored. */
+    static float auditionStep(float pitch) noexcept;
+
     /** Linear-interpolated read of one channel at x, mirrored when reverse is set. */
     static float readSample(const Samples& data, float x, bool reverse) noexcept;
 
@@ -192,6 +217,40 @@ public:
         filters.setSampleRate(rate);
         envelope.sampleRate = static_cast<float>(rate);
     }
+
+    /** Set by a read that started at a step with no kept read (see takeWishedRead); the
+        engine takes it after each block. Audio thread. */
+    bool keptReadWished = false;
+
+    /** Where the voice is within a kept read (part of a hit: kept with it when it rings on). */
+    KeptReadPlace replay;
+
+    /** Whether pitched reads replay kept reads when one matches (the same sound either way). */
+    bool keepingReads = true;
+
+    /** Runs of samples that replayed a kept read instead of reading (counted for tests and
+        benchmarks). */
+    std::uint64_t keptRunsReplayed = 0;
+
+    /** What a read reads: the channels and their band-limited copies. */
+    struct DataView
+    {
+        const float* left = nullptr;
+        std::size_t leftSize = 0;
+        const float* right = nullptr;
+        std::size_t rightSize = 0;
+        const float* oversampledLeft = nullptr;
+        std::size_t oversampledLeftSize = 0;
+        const float* oversampledRight = nullptr;
+        std::size_t oversampledRightSize = 0;
+        std::array<const float*, BandLimitedReader::octaves> octavesLeft{}, octavesRight{};
+        std::array<std::size_t, BandLimitedReader::octaves> octavesLeftSize{}, octavesRightSize{};
+
+        std::uint64_t length() const noexcept
+        {
+            return leftSize < rightSize ? leftSize : rightSize;
+        }
+    };
 
     // Fields set by the engine every block, or by the offline render while suspended.
     float position = -1.0f;
@@ -237,6 +296,20 @@ private:
     // step's excess over that octave needs. Empty when the oversampled copies are.
     Octaves pendingOctavesLeft, octavesLeft, pendingOctavesRight, octavesRight;
     std::atomic<HandIn> handIn{HandIn::none};
+    // Which hand-in the pending and current data are (kept reads name it).
+    std::uint64_t pendingGeneration = 0, dataGeneration = 0;
+
+    // Kept reads, handed in as the data are (keepReads), read by the audio thread.
+    KeptReadSet pendingKept, currentKept;
+    std::atomic<HandIn> keptHandIn{HandIn::none};
+    // A step asked for (takeWishedRead), and the last one this voice asked for.
+    std::atomic<std::uint64_t> wishedRead{0};
+    std::uint64_t lastWish = 0;
+
+    // Writer side: the data handed in last, how many pairs were, and the kept reads made.
+    DataView handed;
+    std::uint64_t handedGeneration = 0;
+    std::vector<std::shared_ptr<const KeptRead>> writerKept;
 
     // Reads between frames when bandLimited is set; its widened kernel follows the step.
     BandLimitedReader bandLimitedReader;
@@ -248,18 +321,36 @@ private:
     void render(const BlockOutput& out, bool triggered, bool reverse) noexcept;
 
     template <bool stereo, bool reverse, bool stopPastEnd, bool limitBand>
-    RunResult renderRunWith(const BlockOutput& out, int start, float step) noexcept;
+    RunResult renderRunWith(const DataView& data, const KeptRead* kept, const BlockOutput& out,
+                            int start, float step) noexcept;
 
     template <bool stereo, bool reverse, bool limitBand>
-    RunResult readRunWith(const ReadTarget& target, int start, int end, float step) noexcept;
+    RunResult readRunWith(const DataView& data, const ReadTarget& target, int start, int end,
+                          float step) noexcept;
 
     template <bool limitBand>
-    RunResult renderRunAs(const BlockOutput& out, int start, float step, bool reverse,
-                          bool stopPastEnd) noexcept;
+    RunResult renderRunAs(const KeptRead* kept, const BlockOutput& out, int start, float step,
+                          bool reverse, bool stopPastEnd) noexcept;
 
     template <bool limitBand>
-    RunResult readRunAs(const ReadTarget& target, int start, int end, float step, bool reverse,
-                        bool stereo) noexcept;
+    RunResult readRunAs(const DataView& data, const ReadTarget& target, int start, int end,
+                        float step, bool reverse, bool stereo) noexcept;
+
+    /** readRunWith's loop with a kept read's values in place of the reads. */
+    RunResult replayRun(const KeptRead& kept, const ReadTarget& target, int start, int end,
+                        float step) noexcept;
+
+    DataView currentView() const noexcept;
+
+    /** The kept read this run replays (from replay.frame), or null to read live. */
+    const KeptRead* keptReadAt(float step, bool reverse, bool stereo) noexcept;
+    void replayReached(std::int64_t frame, float x) noexcept;
+    void wishFor(const KeptReadKey& key) noexcept;
+
+    /** Output samples a read from 0 at step lasts; -1 beyond what a kept read may hold. */
+    static int keptReadLength(const DataView& data, float step) noexcept;
+    static std::shared_ptr<const KeptRead> makeKeptRead(const DataView& data,
+                                                        const KeptReadKey& key, int count);
 
     template <bool stereo, bool reverse>
     RunResult readWholeFrames(const ReadTarget& target, int start, int end) noexcept;

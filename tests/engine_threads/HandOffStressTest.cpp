@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
@@ -16,7 +17,7 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
     HitEngine engine;
     EngineSettings settings;
     std::atomic<bool> settle{false}, stop{false};
-    std::atomic<int> blocksRendered{0};
+    std::atomic<int> blocksRendered{0}, wishes{0};
 
     std::thread audio(
         [&]
@@ -48,6 +49,7 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
                               block % 40 == 0    ? noteOn
                               : block % 40 == 20 ? roll
                                                  : empty);
+                wishes.fetch_or(engine.takeKeptReadWishes());
                 blocksRendered.fetch_add(1);
             }
         });
@@ -62,6 +64,17 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
         engine.layers[layer].submitBuffers(std::vector<float>(length, 0.25f),
                                            std::vector<float>(length, -0.25f), round % 5 == 0);
         lastLength[layer] = length;
+        // Kept reads of the steps the audio thread plays, and of those its voices ask for,
+        // made and handed in while it renders.
+        std::vector<KeptReadKey> wanted{
+            {0,
+             LayerVoice::triggeredStep(HitEngine::pitchRatio(static_cast<float>(round % 7) - 3.0f),
+                                       HitEngine::pitchRatio(round % 2 == 0 ? 2.5f : 0.0f), 1.0f),
+             false, true}};
+        KeptReadKey wished;
+        if (engine.layers[layer].takeWishedRead(wished))
+            wanted.push_back(wished);
+        engine.layers[layer].keepReads(wanted, round % 50 != 0);
         if (round % 13 == 0)
             engine.layers[layer].requestRestart();
         if (round % 29 == 0)
@@ -80,6 +93,12 @@ TEST(HandOff, NewestDataArrivesWhileTheAudioThreadRendersWithoutALock)
     stop = true;
     audio.join();
 
+    std::uint64_t replayed = 0;
     for (std::size_t layer = 0; layer < 3; ++layer)
+    {
         EXPECT_EQ(engine.layers[layer].currentLength(), lastLength[layer]) << "layer " << layer + 1;
+        replayed += engine.layers[layer].keptRunsReplayed;
+    }
+    std::printf("kept reads replayed in %llu runs; voices asked for steps (layers %d)\n",
+                static_cast<unsigned long long>(replayed), wishes.load());
 }

@@ -130,4 +130,10 @@ TEST(RenderThread, ProcessBlockNeverAllocatesOrFrees)
     EXPECT_EQ(counts.allocations, 0);
     EXPECT_EQ(counts.frees, 0);
     EXPECT_GT(loudest, 0.0f) << "the blocks did render sound";
+    // Pitched hits replayed kept reads made while the host moved the pitches, and read live
+    // where none was kept yet.
+    std::uint64_t replayed = 0;
+    for (const auto& layer : processor.engine.layers)
+        replayed += layer.keptRunsReplayed;
+    EXPECT_GT(replayed, 0u);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -192,4 +193,63 @@ TEST(Quality, TheLoadingResamplerFollowsTheSwitch)
     setParameter(processor, "Quality", 1.0f);
     processor.sampleLayers.handlePendingWork();
     expect(SampleProcessing::Resampling::bandLimited);
+}
+
+// The plug-in keeps the reads of the steps it plays: those of the pitches set (made when they
+// change) and, with pitch tracking, of a note's step once a hit has asked for it. A replayed
+// read sounds as the live one, bit for bit.
+TEST(Quality, HeldPitchesAndRepeatedNotesReplayKeptReads)
+{
+    struct Played
+    {
+        std::vector<float> samples;
+        std::vector<std::uint64_t> replayedPerHit; // runs of layer 1 that replayed a kept read
+    };
+    const auto play = [](bool keep)
+    {
+        AudioPluginAudioProcessor processor;
+        processor.prepareToPlay(48000.0, 256);
+        for (auto& layer : processor.engine.layers)
+        {
+            layer.submitBuffers(tone(6000, 0.13), tone(6000, 0.17), false);
+            layer.keepingReads = keep;
+        }
+        setParameter(processor, "Quality", 1.0f);
+        setParameter(processor, "Pitch Tracking", 1.0f);
+        setParameter(processor, "Pitch 1", 3.0f);
+        setParameter(processor, "Pitch 4", -1.5f);
+        processor.sampleLayers.handlePendingWork();
+
+        Played played;
+        juce::AudioBuffer<float> buffer(2, 256);
+        const auto& layer = processor.engine.layers[0];
+        for (const int note : {60, 67, 67, 60})
+        {
+            const auto before = layer.keptRunsReplayed;
+            for (int block = 0; block < 30; ++block)
+            {
+                juce::MidiBuffer midi;
+                if (block == 0)
+                    midi.addEvent(juce::MidiMessage::noteOn(1, note, 1.0f), 10);
+                processor.processBlock(buffer, midi);
+                for (int channel = 0; channel < 2; ++channel)
+                    played.samples.insert(played.samples.end(), buffer.getReadPointer(channel),
+                                          buffer.getReadPointer(channel) + 256);
+            }
+            played.replayedPerHit.push_back(layer.keptRunsReplayed - before);
+            processor.sampleLayers.handlePendingWork(); // as the message thread does meanwhile
+        }
+        return played;
+    };
+
+    const auto live = play(false);
+    const auto kept = play(true);
+    ASSERT_EQ(live.samples.size(), kept.samples.size());
+    EXPECT_EQ(
+        std::memcmp(live.samples.data(), kept.samples.data(), live.samples.size() * sizeof(float)),
+        0);
+    EXPECT_GT(kept.replayedPerHit[0], 0u) << "the pitches set were kept";
+    EXPECT_EQ(kept.replayedPerHit[1], 0u) << "a note not played before reads live";
+    EXPECT_GT(kept.replayedPerHit[2], 0u) << "and is kept once it has asked";
+    EXPECT_GT(kept.replayedPerHit[3], 0u);
 }
