@@ -166,14 +166,19 @@ void searchKeystroke(benchmark::State& state)
         static_cast<double>(index.searchMemoryBytes()) / library.files;
 }
 
+/** The folder a folder benchmark lists: a vendor's (argument 0) or the library's top. */
+juce::File vendorOrTop(const Library& library, std::int64_t argument)
+{
+    return argument == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
+}
+
 void filesBelow(benchmark::State& state)
 {
     WarmIndex warm;
     auto& library = warm.library;
     auto& index = warm.index;
 
-    const auto folder =
-        state.range(0) == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
+    const auto folder = vendorOrTop(library, state.range(0));
     std::size_t found = 0;
     juce::Random random(1);
     for (auto _ : state)
@@ -189,8 +194,7 @@ void listFolder(benchmark::State& state)
     auto& library = warm.library;
     auto& index = warm.index;
 
-    const auto folder =
-        state.range(0) == 0 ? library.folder.get().getChildFile("Vendor 0") : library.folder.get();
+    const auto folder = vendorOrTop(library, state.range(0));
     int samples = 0;
     for (auto _ : state)
         samples = index.listFolder(folder, LibraryView::maxFilesListed).samples;
