@@ -363,6 +363,14 @@ struct Classifier
     {
         return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds));
     }
+
+    /** The type with the forest's probability weighing forestWeight in the blend. */
+    int guessWeighted(const SoundDescriptorValues& x, float forestWeight) const
+    {
+        const auto p =
+            SoundTypeBlend::probabilities(forest.view(), boosted.view(), x, -1, forestWeight);
+        return static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
+    }
 };
 
 Classifier trainClassifier(const std::vector<LabelledSet::Sound>& sounds)
@@ -396,6 +404,9 @@ int evaluate(const juce::StringArray& args)
         for (int rounds = 50; rounds < boostOptions.rounds; rounds += 50)
             checkpoints.push_back(rounds);
     std::vector<Tally> checkpointTallies(checkpoints.size());
+    // Other weights of the forest in the blend, measured on the same trees.
+    const std::array<float, 7> forestWeights{0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+    std::array<Tally, forestWeights.size()> weightTallies{};
 
     std::map<juce::String, Tally> sourceTallies;
     std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
@@ -422,6 +433,15 @@ int evaluate(const juce::StringArray& args)
                 checkpointTallies[c].right +=
                     classifier.guess(sounds[i].descriptors, checkpoints[c]) == actual ? 1 : 0;
             }
+            if (classifierKind == "blend")
+                for (size_t w = 0; w < forestWeights.size(); ++w)
+                {
+                    ++weightTallies[w].total;
+                    weightTallies[w].right +=
+                        classifier.guessWeighted(sounds[i].descriptors, forestWeights[w]) == actual
+                            ? 1
+                            : 0;
+                }
             if (guessed != actual && args.contains("--wrong"))
                 std::cerr << source << "\t"
                           << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
@@ -433,6 +453,9 @@ int evaluate(const juce::StringArray& args)
     }
     for (size_t c = 0; c < checkpoints.size(); ++c)
         std::cerr << "after " << checkpoints[c] << " rounds: " << checkpointTallies[c].percent()
+                  << "\n";
+    for (size_t w = 0; w < forestWeights.size() && weightTallies[w].total > 0; ++w)
+        std::cerr << "forest weighing " << forestWeights[w] << ": " << weightTallies[w].percent()
                   << "\n";
 
     Tally all;
