@@ -352,7 +352,8 @@ struct Tally
     (the two's probabilities averaged). */
 juce::String classifierKind = "blend";
 BoostTrainer::Options boostOptions{};
-double sourcePower = 0.5; // each source weighs as its sounds' weight to the power 1 - this
+double sourcePower = 0.5;  // each source weighs as its sounds' weight to the power 1 - this
+double forestWeight = 0.5; // the forest's share of the blend's probabilities
 
 struct Classifier
 {
@@ -361,7 +362,8 @@ struct Classifier
 
     int guess(const SoundDescriptorValues& x, int rounds = -1) const
     {
-        return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds));
+        return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds,
+                                                         static_cast<float>(forestWeight)));
     }
 
     /** The type with the forest's probability weighing forestWeight in the blend. */
@@ -505,8 +507,8 @@ int train(const juce::StringArray& args)
         return 1;
     }
     const auto classifier = trainClassifier(sounds);
-    if (!juce::File(args[1]).replaceWithText(
-            ModelSource::write(classifier.forest, classifier.boosted, args[2].getIntValue())))
+    if (!juce::File(args[1]).replaceWithText(ModelSource::write(
+            classifier.forest, classifier.boosted, args[2].getIntValue(), forestWeight)))
     {
         std::cerr << "cannot write " << args[1] << "\n";
         return 1;
@@ -549,13 +551,15 @@ int main(int argc, char** argv)
     }
     // The boosted trees' steps and samples: --shrink, --lambda, --hessian, --rows, --columns
     // (fractions); --source-power P: each source weighs as its sounds' weight to the power
-    // 1 - P (0: as many as it has, 1: every source the same).
-    for (const auto& [flag, value] : {std::pair{"--shrink", &boostOptions.shrinkage},
-                                      std::pair{"--lambda", &boostOptions.lambda},
-                                      std::pair{"--hessian", &boostOptions.minHessian},
-                                      std::pair{"--rows", &boostOptions.rowFraction},
-                                      std::pair{"--columns", &boostOptions.columnFraction},
-                                      std::pair{"--source-power", &sourcePower}})
+    // 1 - P (0: as many as it has, 1: every source the same); --forest-weight W: the forest's
+    // share of the blend (the boosted trees have the rest).
+    for (const auto& [flag, value] :
+         {std::pair{"--shrink", &boostOptions.shrinkage},
+          std::pair{"--lambda", &boostOptions.lambda},
+          std::pair{"--hessian", &boostOptions.minHessian},
+          std::pair{"--rows", &boostOptions.rowFraction},
+          std::pair{"--columns", &boostOptions.columnFraction},
+          std::pair{"--source-power", &sourcePower}, std::pair{"--forest-weight", &forestWeight}})
         if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
         {
             *value = args[at + 1].getDoubleValue();
