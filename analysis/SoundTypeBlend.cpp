@@ -30,9 +30,9 @@ std::array<float, SoundTypes::count> probabilities(const DecisionForest::Forest&
 }
 
 SoundType classify(const DecisionForest::Forest& forest, const BoostedTrees::Model& boosted,
-                   const SoundDescriptorValues& x, int boostedRounds)
+                   const SoundDescriptorValues& x, int boostedRounds, float forestWeight)
 {
-    const auto p = probabilities(forest, boosted, x, boostedRounds);
+    const auto p = probabilities(forest, boosted, x, boostedRounds, forestWeight);
     const auto best = std::max_element(p.begin(), p.end());
     return *best > 0.0f ? SoundTypes::all[static_cast<size_t>(best - p.begin())] : SoundType::other;
 }

@@ -20,5 +20,6 @@ probabilities(const DecisionForest::Forest& forest, const BoostedTrees::Model& b
 
 /** The most probable type (ties go to the type listed first; "other" with no trees at all). */
 SoundType classify(const DecisionForest::Forest& forest, const BoostedTrees::Model& boosted,
-                   const SoundDescriptorValues& x, int boostedRounds = -1);
+                   const SoundDescriptorValues& x, int boostedRounds = -1,
+                   float forestWeight = 0.5f);
 } // namespace SoundTypeBlend

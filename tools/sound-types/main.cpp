@@ -366,11 +366,10 @@ struct Classifier
                                                          static_cast<float>(forestWeight)));
     }
 
-    /** The type with the forest's probability weighing forestWeight in the blend. */
-    int guessWeighted(const SoundDescriptorValues& x, float forestWeight) const
+    /** The type with the forest's probability weighing weight in the blend. */
+    int guessWeighted(const SoundDescriptorValues& x, float weight) const
     {
-        const auto p =
-            SoundTypeBlend::probabilities(forest.view(), boosted.view(), x, -1, forestWeight);
+        const auto p = SoundTypeBlend::probabilities(forest.view(), boosted.view(), x, -1, weight);
         return static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
     }
 };
