@@ -353,7 +353,7 @@ struct Tally
 juce::String classifierKind = "blend";
 BoostTrainer::Options boostOptions{};
 double sourcePower = 0.5;  // each source weighs as its sounds' weight to the power 1 - this
-double forestWeight = 0.5; // the forest's share of the blend's probabilities
+double forestWeight = 0.7; // the forest's share of the blend's probabilities (model 6 on)
 
 struct Classifier
 {
