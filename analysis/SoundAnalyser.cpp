@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -320,6 +322,46 @@ double prominence(const std::vector<double>& power, double binHz, double peakLow
     return count > 0 && sum > 0.0 ? strongest / (sum / count) : 1.0;
 }
 
+/** The slope of a line fitted to (time, value) pairs by least squares; 0 with fewer than two
+    times. */
+double slopeOf(const std::vector<std::pair<double, double>>& points)
+{
+    if (points.size() < 2)
+        return 0.0;
+    double meanT = 0.0, meanV = 0.0;
+    for (const auto& [t, v] : points)
+    {
+        meanT += t;
+        meanV += v;
+    }
+    meanT /= static_cast<double>(points.size());
+    meanV /= static_cast<double>(points.size());
+    double covariance = 0.0, variance = 0.0;
+    for (const auto& [t, v] : points)
+    {
+        covariance += (t - meanT) * (v - meanV);
+        variance += (t - meanT) * (t - meanT);
+    }
+    return variance > 0.0 ? covariance / variance : 0.0;
+}
+
+/** Spectral flatness (geometric over arithmetic mean) of the power between two frequencies. */
+double flatnessBetween(const std::vector<double>& power, double binHz, double lowHz, double highHz)
+{
+    double logSum = 0.0, sum = 0.0;
+    int count = 0;
+    for (size_t k = 1; k < power.size(); ++k)
+    {
+        const double f = static_cast<double>(k) * binHz;
+        if (f < lowHz || f >= highHz)
+            continue;
+        logSum += std::log(power[k] + tiny);
+        sum += power[k] + tiny;
+        ++count;
+    }
+    return count > 0 && sum > 0.0 ? std::exp(logSum / count) / (sum / count) : 0.0;
+}
+
 /** The signal's first difference: a gentle high-pass that leaves the clicks and the noise of
     a hit and takes the body's low tone away. */
 std::vector<float> differenceOf(const std::vector<float>& mono, int from, int to)
@@ -524,6 +566,11 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     // The energy of four bands frame by frame, for their decays.
     const double bandEdges[] = {0.0, 250.0, 2000.0, 6000.0, 1.0e12};
     std::vector<std::array<double, 4>> bandEnergies;
+    // The energy above 5 kHz frame by frame (with each frame's time), and the spectrum of
+    // the first 150 ms.
+    std::vector<std::pair<double, double>> highEnergies;
+    SpectrumSum firstMoments(spectrum.numBins());
+    constexpr double airHz = 5000.0, firstSeconds = 0.150;
     ShapeFrames shapeFrames(spectrum.numBins(), binHz);
     const int flatLow = std::max(1, static_cast<int>(50.0 / binHz));
     const int flatHigh = std::min(spectrum.numBins() - 1,
@@ -558,6 +605,12 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
         bandEnergies.push_back(bands);
 
         const double centre = (start + size / 2 - onsetSample) / sampleRate;
+        double air = 0.0;
+        for (int k = static_cast<int>(std::ceil(airHz / binHz)); k < spectrum.numBins(); ++k)
+            air += frame[static_cast<size_t>(k)];
+        highEnergies.emplace_back(centre, air);
+        if (centre < firstSeconds)
+            firstMoments.add(frame, flat, energy);
         whole.add(frame, flat, energy);
         shapeFrames.add(frame, centre, flat, energy);
         if (centre < 0.030)
@@ -665,6 +718,38 @@ Result analyse(const std::vector<const float*>& channels, int numFrames, double 
     d[Index::fineBursts] =
         fine.peak > 0.0 ? static_cast<float>(fine.distinctPeaks(0, fine.numBlocks())) : 1.0f;
     shapeFrames.describe(d);
+
+    // The early fall of the whole sound and of its highs, and how peaky the highs are: an
+    // open hat and a cymbal held as long part by these, not by their length.
+    std::vector<std::pair<double, double>> levels;
+    const int fallBlocks = static_cast<int>(firstSeconds / blockSeconds);
+    for (int b = envelope.peakBlock;
+         b < std::min(envelope.numBlocks(), envelope.peakBlock + fallBlocks); ++b)
+        levels.emplace_back(b * blockSeconds,
+                            20.0 * std::log10(std::max(envelope.at(b) / envelope.peak, 1.0e-5)));
+    d[Index::fallEarly] = static_cast<float>(std::clamp(-slopeOf(levels), -1000.0, 10000.0));
+    levels.clear();
+    size_t loudestAir = 0;
+    for (size_t f = 0; f < highEnergies.size(); ++f)
+        if (highEnergies[f].second > highEnergies[loudestAir].second)
+            loudestAir = f;
+    if (loudestAir < highEnergies.size() && highEnergies[loudestAir].second > 0.0)
+        for (size_t f = loudestAir;
+             f < highEnergies.size() &&
+             highEnergies[f].first < highEnergies[loudestAir].first + firstSeconds;
+             ++f)
+            levels.emplace_back(
+                highEnergies[f].first,
+                10.0 * std::log10(std::max(highEnergies[f].second / highEnergies[loudestAir].second,
+                                           1.0e-10)));
+    d[Index::highFallEarly] = static_cast<float>(std::clamp(-slopeOf(levels), -1000.0, 10000.0));
+    if (firstMoments.energy <= 0.0)
+        firstMoments = early;
+    const double airTop = std::min(12000.0, 0.45 * sampleRate);
+    d[Index::highCrest] =
+        log2Floor(prominence(firstMoments.power, binHz, airHz, airTop, airHz, airTop), 1.0e-3);
+    d[Index::highFlatness] =
+        static_cast<float>(flatnessBetween(firstMoments.power, binHz, airHz, airTop));
     return result;
 }
 } // namespace SoundAnalyser

@@ -109,7 +109,13 @@ enum Index
     // (energy weighted over its frames).
     timeCentroid = bandFall + shapeBands,
     timeFlatness = timeCentroid + shapeTimes,
-    count = timeFlatness + shapeTimes
+    // How fast the sound falls early, whatever how long it was held: a line fitted to the
+    // 1 ms envelope's level over the 150 ms after its peak (dB per second, positive falling),
+    fallEarly = timeFlatness + shapeTimes,
+    highFallEarly, // the same of the energy above 5 kHz, frame by frame from its loudest
+    highCrest,     // the strongest bin from 5 to 12 kHz over their mean (log2), first 150 ms
+    highFlatness,  // the spectral flatness from 5 to 12 kHz over the first 150 ms
+    count
 };
 } // namespace SoundDescriptors
 

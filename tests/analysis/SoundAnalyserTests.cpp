@@ -238,7 +238,9 @@ TEST(SoundAnalyser, PicturesWhereTheEnergyLiesInBandsAndTimesWhateverTheLevel)
             EXPECT_NEAR(other[i], loud[i], 1.0) << "descriptor " << i;
         }
     }
-    for (size_t i = static_cast<size_t>(timeCentroid); i < static_cast<size_t>(count); ++i)
+    // Each time's centroid (log2 Hz) and flatness; the early falls after them are in dB a
+    // second, held to the rate in the test of their own.
+    for (size_t i = static_cast<size_t>(timeCentroid); i < static_cast<size_t>(fallEarly); ++i)
         EXPECT_NEAR(other[i], loud[i], 0.05) << "descriptor " << i;
     // Its energy lies in the band from 1 to 1.6 kHz, 20 dB or more above the bands an octave
     // away, and falls 60 dB a second: about 6 dB from the first time (frames centred near
@@ -268,4 +270,56 @@ TEST(SoundAnalyser, PicturesWhereTheEnergyLiesInBandsAndTimesWhateverTheLevel)
     for (int band = 0; band < shapeBands; ++band)
         EXPECT_EQ(shapeAt(noise, 4, band), -90.0f) << "band " << band;
     EXPECT_EQ(noise[timeLevel + 5], -90.0f);
+}
+
+TEST(SoundAnalyser, TellsHowFastASoundAndItsHighsFallEarlyHoweverLongItIsHeld)
+{
+    using Index = SoundDescriptors::Index;
+    // White noise decaying exponentially falls 20 log10(e) / tau dB a second, in every band:
+    // the same whether the sample lasts 2 s or is cut at 300 ms, at either rate.
+    struct Case
+    {
+        double tau, rate, seconds;
+    };
+    const Case cases[] = {{0.020, 48000.0, 2.0}, {0.020, 44100.0, 0.3}, {0.060, 48000.0, 0.3},
+                          {0.060, 44100.0, 2.0}, {0.200, 48000.0, 2.0}, {0.200, 48000.0, 0.3}};
+    for (const auto& c : cases)
+    {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
+        std::vector<float> noise(static_cast<size_t>(c.seconds * c.rate));
+        for (size_t i = 0; i < noise.size(); ++i)
+            noise[i] = uniform(random) *
+                       static_cast<float>(std::exp(-static_cast<double>(i) / c.rate / c.tau));
+        const auto d = analyse(noise, c.rate).descriptors;
+        const double expected = 20.0 * std::log10(std::exp(1.0)) / c.tau;
+        EXPECT_NEAR(d[Index::fallEarly], expected, 0.1 * expected)
+            << "tau " << c.tau << ", " << c.rate << " Hz, " << c.seconds << " s";
+        EXPECT_NEAR(d[Index::highFallEarly], expected, 0.1 * expected)
+            << "tau " << c.tau << ", " << c.rate << " Hz, " << c.seconds << " s";
+        EXPECT_GT(d[Index::highFlatness], 0.5f) << "noise is flat in the highs";
+    }
+
+    // A tone falling 60 dB a second, at either rate.
+    for (const double rate : {44100.0, 48000.0})
+        EXPECT_NEAR(analyse(decayingSine(1300.0, 1.0 / std::log(1000.0), 1.5, rate, 0.9f), rate)
+                        .descriptors[Index::fallEarly],
+                    60.0, 3.0)
+            << rate << " Hz";
+
+    // Partials from 5 to 12 kHz (a bell-like metal) stand out of the highs; a band of noise
+    // does not.
+    const double metalRate = 48000.0;
+    std::vector<float> partials(static_cast<size_t>(metalRate), 0.0f);
+    for (const double hz : {5300.0, 6700.0, 8100.0, 9900.0, 11300.0})
+    {
+        const auto partial = decayingSine(hz, 0.3, 1.0, metalRate, 0.15f);
+        for (size_t i = 0; i < partials.size(); ++i)
+            partials[i] += partial[i];
+    }
+    const auto metal = analyse(partials, metalRate).descriptors;
+    const auto hiss = analyse(bandOfNoise(5000.0, 12000.0, 1.0, metalRate), metalRate).descriptors;
+    EXPECT_GT(metal[Index::highCrest], hiss[Index::highCrest] + 3.0f);
+    EXPECT_LT(metal[Index::highFlatness], 0.1f);
+    EXPECT_GT(hiss[Index::highFlatness], 0.5f);
 }

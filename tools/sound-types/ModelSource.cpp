@@ -57,7 +57,7 @@ juce::String startsOf(const char* name, const std::vector<std::int32_t>& starts)
 namespace ModelSource
 {
 juce::String write(const ForestTrainer::TrainedForest& forest,
-                   const BoostTrainer::TrainedModel& boosted, int version)
+                   const BoostTrainer::TrainedModel& boosted, int version, double forestWeight)
 {
     juce::String text;
     text << "// Written by pellinax-sound-types (tools/sound-types) from labelled drum libraries;\n"
@@ -86,7 +86,9 @@ juce::String write(const ForestTrainer::TrainedForest& forest,
          << "};\n"
             "    return trained;\n}\n\n"
             "SoundType classify(const SoundDescriptorValues& descriptors)\n{\n"
-            "    return SoundTypeBlend::classify(forest(), boosted(), descriptors);\n}\n\n"
+            "    return SoundTypeBlend::classify(forest(), boosted(), descriptors, -1, "
+         << juce::String(forestWeight, 2)
+         << "f);\n}\n\n"
             "int version()\n{\n    return "
          << version << ";\n}\n} // namespace SoundTypeModel\n";
     return text;

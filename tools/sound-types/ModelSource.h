@@ -9,6 +9,8 @@
     analysis/SoundTypeModel.cpp holds it. */
 namespace ModelSource
 {
+/** forestWeight: the forest's share in the blend of the two classifiers' probabilities. */
 juce::String write(const ForestTrainer::TrainedForest& forest,
-                   const BoostTrainer::TrainedModel& boosted, int version);
+                   const BoostTrainer::TrainedModel& boosted, int version,
+                   double forestWeight = 0.5);
 } // namespace ModelSource

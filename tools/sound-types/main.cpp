@@ -352,7 +352,8 @@ struct Tally
     (the two's probabilities averaged). */
 juce::String classifierKind = "blend";
 BoostTrainer::Options boostOptions{};
-double sourcePower = 0.5; // each source weighs as its sounds' weight to the power 1 - this
+double sourcePower = 0.5;  // each source weighs as its sounds' weight to the power 1 - this
+double forestWeight = 0.7; // the forest's share of the blend's probabilities (model 6 on)
 
 struct Classifier
 {
@@ -361,7 +362,15 @@ struct Classifier
 
     int guess(const SoundDescriptorValues& x, int rounds = -1) const
     {
-        return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds));
+        return static_cast<int>(SoundTypeBlend::classify(forest.view(), boosted.view(), x, rounds,
+                                                         static_cast<float>(forestWeight)));
+    }
+
+    /** The type with the forest's probability weighing weight in the blend. */
+    int guessWeighted(const SoundDescriptorValues& x, float weight) const
+    {
+        const auto p = SoundTypeBlend::probabilities(forest.view(), boosted.view(), x, -1, weight);
+        return static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
     }
 };
 
@@ -396,6 +405,9 @@ int evaluate(const juce::StringArray& args)
         for (int rounds = 50; rounds < boostOptions.rounds; rounds += 50)
             checkpoints.push_back(rounds);
     std::vector<Tally> checkpointTallies(checkpoints.size());
+    // Other weights of the forest in the blend, measured on the same trees.
+    const std::array<float, 7> forestWeights{0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f};
+    std::array<Tally, forestWeights.size()> weightTallies{};
 
     std::map<juce::String, Tally> sourceTallies;
     std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
@@ -422,6 +434,15 @@ int evaluate(const juce::StringArray& args)
                 checkpointTallies[c].right +=
                     classifier.guess(sounds[i].descriptors, checkpoints[c]) == actual ? 1 : 0;
             }
+            if (classifierKind == "blend")
+                for (size_t w = 0; w < forestWeights.size(); ++w)
+                {
+                    ++weightTallies[w].total;
+                    weightTallies[w].right +=
+                        classifier.guessWeighted(sounds[i].descriptors, forestWeights[w]) == actual
+                            ? 1
+                            : 0;
+                }
             if (guessed != actual && args.contains("--wrong"))
                 std::cerr << source << "\t"
                           << SoundTypes::name(SoundTypes::all[static_cast<size_t>(actual)])
@@ -433,6 +454,9 @@ int evaluate(const juce::StringArray& args)
     }
     for (size_t c = 0; c < checkpoints.size(); ++c)
         std::cerr << "after " << checkpoints[c] << " rounds: " << checkpointTallies[c].percent()
+                  << "\n";
+    for (size_t w = 0; w < forestWeights.size() && weightTallies[w].total > 0; ++w)
+        std::cerr << "forest weighing " << forestWeights[w] << ": " << weightTallies[w].percent()
                   << "\n";
 
     Tally all;
@@ -482,8 +506,8 @@ int train(const juce::StringArray& args)
         return 1;
     }
     const auto classifier = trainClassifier(sounds);
-    if (!juce::File(args[1]).replaceWithText(
-            ModelSource::write(classifier.forest, classifier.boosted, args[2].getIntValue())))
+    if (!juce::File(args[1]).replaceWithText(ModelSource::write(
+            classifier.forest, classifier.boosted, args[2].getIntValue(), forestWeight)))
     {
         std::cerr << "cannot write " << args[1] << "\n";
         return 1;
@@ -526,13 +550,15 @@ int main(int argc, char** argv)
     }
     // The boosted trees' steps and samples: --shrink, --lambda, --hessian, --rows, --columns
     // (fractions); --source-power P: each source weighs as its sounds' weight to the power
-    // 1 - P (0: as many as it has, 1: every source the same).
-    for (const auto& [flag, value] : {std::pair{"--shrink", &boostOptions.shrinkage},
-                                      std::pair{"--lambda", &boostOptions.lambda},
-                                      std::pair{"--hessian", &boostOptions.minHessian},
-                                      std::pair{"--rows", &boostOptions.rowFraction},
-                                      std::pair{"--columns", &boostOptions.columnFraction},
-                                      std::pair{"--source-power", &sourcePower}})
+    // 1 - P (0: as many as it has, 1: every source the same); --forest-weight W: the forest's
+    // share of the blend (the boosted trees have the rest).
+    for (const auto& [flag, value] :
+         {std::pair{"--shrink", &boostOptions.shrinkage},
+          std::pair{"--lambda", &boostOptions.lambda},
+          std::pair{"--hessian", &boostOptions.minHessian},
+          std::pair{"--rows", &boostOptions.rowFraction},
+          std::pair{"--columns", &boostOptions.columnFraction},
+          std::pair{"--source-power", &sourcePower}, std::pair{"--forest-weight", &forestWeight}})
         if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
         {
             *value = args[at + 1].getDoubleValue();
