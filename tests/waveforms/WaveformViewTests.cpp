@@ -630,7 +630,10 @@ TEST(WaveformViews, EveryChangeRepaintsTheViewsOnTheMessageThreadWherePrepareOrA
     for (const auto& test : cases)
     {
         SCOPED_TRACE(test.what);
+        // Whatever the last change still had queued lands before the counts start (on a busy
+        // machine it can come after a fixed wait).
         pump(100);
+        MessageLoop::runUntilIdle();
         for (auto& counts : layerCounts)
             counts.repaints = 0;
         hitCounts.repaints = 0;
@@ -638,6 +641,7 @@ TEST(WaveformViews, EveryChangeRepaintsTheViewsOnTheMessageThreadWherePrepareOrA
         test.change();
         EXPECT_TRUE(pumpUntil([&] { return hitCounts.repaints > 0; }));
         pump(100);
+        MessageLoop::runUntilIdle();
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(layerCounts[i].repaints > 0, test.layersRepaint[i]) << "layer " << i + 1;
     }
