@@ -53,19 +53,6 @@ juce::File writeKit(const ScopedFolder& home)
     return library;
 }
 
-constexpr double pi = 3.141592653589793;
-
-/** A decaying sine: its brightness is its frequency, its loudness follows its level. */
-std::vector<float> tone(double hz, float level, double seconds)
-{
-    std::vector<float> samples(static_cast<size_t>(seconds * 48000.0));
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        const double t = static_cast<double>(i) / 48000.0;
-        samples[i] = level * static_cast<float>(std::exp(-t / 0.1) * std::sin(2.0 * pi * hz * t));
-    }
-    return samples;
-}
 } // namespace
 
 TEST(LibraryAnalysis, MeasuresTheIndexedLibraryAndAnswersByType)
@@ -115,8 +102,8 @@ TEST(LibraryAnalysis, MeasuresOnlyWhatChangedAcrossRestartsAndScans)
 {
     ScopedFolder home;
     const auto library = home / "Library";
-    writeMonoFile(library.getChildFile("a.wav"), tone(200.0, 0.5f, 0.4), 48000.0);
-    writeMonoFile(library.getChildFile("b.wav"), tone(900.0, 0.5f, 0.4), 48000.0);
+    writeMonoFile(library.getChildFile("a.wav"), decayingSine48k(200.0, 0.5f, 0.4), 48000.0);
+    writeMonoFile(library.getChildFile("b.wav"), decayingSine48k(900.0, 0.5f, 0.4), 48000.0);
     library.getChildFile("broken.wav").replaceWithText("not audio");
     {
         auto index = indexOf(home, library);
@@ -134,8 +121,8 @@ TEST(LibraryAnalysis, MeasuresOnlyWhatChangedAcrossRestartsAndScans)
     EXPECT_EQ(analysis.measuredCount(), 2);
 
     // A changed and a new file are measured after the next scan; a removed one goes.
-    writeMonoFile(library.getChildFile("a.wav"), tone(3000.0, 0.5f, 0.2), 48000.0);
-    writeMonoFile(library.getChildFile("c.wav"), tone(400.0, 0.5f, 0.3), 48000.0);
+    writeMonoFile(library.getChildFile("a.wav"), decayingSine48k(3000.0, 0.5f, 0.2), 48000.0);
+    writeMonoFile(library.getChildFile("c.wav"), decayingSine48k(400.0, 0.5f, 0.3), 48000.0);
     library.getChildFile("b.wav").deleteFile();
     const int scans = index->getScansDone();
     index->requestScan();
@@ -164,13 +151,14 @@ TEST(LibraryAnalysis, SortsByNameLengthBrightnessAndLoudness)
                       {"2 dark.wav", 150.0, 0.8f, 0.3},
                       {"10 bright.wav", 6000.0, 0.3f, 0.9}};
     for (const auto& m : made)
-        writeMonoFile(library.getChildFile(m.name), tone(m.hz, m.level, m.seconds), 48000.0);
+        writeMonoFile(library.getChildFile(m.name), decayingSine48k(m.hz, m.level, m.seconds),
+                      48000.0);
     const auto unmeasured = library.getChildFile("0 new.wav"); // not in the index
 
     auto index = indexOf(home, library);
     LibraryAnalysis analysis(index, home / "measurements.sqlite");
     settle(*index, analysis);
-    writeMonoFile(unmeasured, tone(100.0, 0.5f, 0.1), 48000.0);
+    writeMonoFile(unmeasured, decayingSine48k(100.0, 0.5f, 0.1), 48000.0);
 
     const struct
     {

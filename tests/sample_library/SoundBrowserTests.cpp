@@ -16,19 +16,6 @@ using namespace EditorTest;
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
-
-/** A decaying sine at 48 kHz: its brightness is its frequency, its loudness its level. */
-std::vector<float> tone(double hz, float level, double seconds)
-{
-    std::vector<float> samples(static_cast<size_t>(seconds * 48000.0));
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        const double t = static_cast<double>(i) / 48000.0;
-        samples[i] = level * static_cast<float>(std::exp(-t / 0.1) * std::sin(2.0 * pi * hz * t));
-    }
-    return samples;
-}
 
 struct SoundBrowser : BrowserFixture
 {
@@ -194,9 +181,9 @@ TEST_F(SoundBrowser, TheSpinDrawsALayerFromATypeAcrossTheWholeLibrary)
 TEST_F(SoundBrowser, AFoldersFilesAreSortedByNameLengthBrightnessOrLoudness)
 {
     // name, frequency, level, length: each order puts them differently.
-    writeMonoFile(root / "Tones/1 mid.wav", tone(1000.0, 0.1f, 0.6), 48000.0);
-    writeMonoFile(root / "Tones/2 dark.wav", tone(150.0, 0.8f, 0.3), 48000.0);
-    writeMonoFile(root / "Tones/10 bright.wav", tone(6000.0, 0.3f, 0.9), 48000.0);
+    writeMonoFile(root / "Tones/1 mid.wav", decayingSine48k(1000.0, 0.1f, 0.6), 48000.0);
+    writeMonoFile(root / "Tones/2 dark.wav", decayingSine48k(150.0, 0.8f, 0.3), 48000.0);
+    writeMonoFile(root / "Tones/10 bright.wav", decayingSine48k(6000.0, 0.3f, 0.9), 48000.0);
     auto browser = makeBrowser();
     ASSERT_TRUE(settle(*browser));
     ASSERT_TRUE(measured(*browser));
@@ -235,7 +222,7 @@ TEST_F(SoundBrowser, AFoldersFilesAreSortedByNameLengthBrightnessOrLoudness)
 
     // A file added to the folder takes its place once measured, unmeasured ones last.
     browser->setOrder(LibraryAnalysis::Order::length);
-    writeMonoFile(root / "Tones/0 short.wav", tone(500.0, 0.5f, 0.1), 48000.0);
+    writeMonoFile(root / "Tones/0 short.wav", decayingSine48k(500.0, 0.5f, 0.1), 48000.0);
     browser->fileList.refresh();
     settle(*browser);
     EXPECT_EQ(rows(browser->fileList).indexOf("0 short"), 3) << "not measured yet: last";
@@ -280,7 +267,7 @@ TEST_F(SoundBrowser, MoreLikeThisListsTheNearestSamplesAndAClickLoadsOne)
     EXPECT_FALSE(browser->isShowingSimilar());
     ScopedFolder elsewhere;
     const auto outside = elsewhere / "outside.wav";
-    writeMonoFile(outside, tone(200.0, 0.5f, 0.2), 48000.0);
+    writeMonoFile(outside, decayingSine48k(200.0, 0.5f, 0.2), 48000.0);
     browser->showSimilar(outside);
     EXPECT_FALSE(browser->isShowingSimilar());
     EXPECT_TRUE(browser->getNotice().contains("outside.wav")) << browser->getNotice();

@@ -46,6 +46,20 @@ inline void writeMonoFile(const juce::File& file, const std::vector<float>& samp
     writeSampleFile(file, {samples}, sampleRate, bits);
 }
 
+/** A sine at 48 kHz falling with a 0.1 s time constant, whatever its length: its brightness
+    is its frequency, its loudness follows its level. */
+inline std::vector<float> decayingSine48k(double hz, float level, double seconds)
+{
+    std::vector<float> samples(static_cast<std::size_t>(seconds * 48000.0));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / 48000.0;
+        samples[i] = level * static_cast<float>(std::exp(-t / 0.1) *
+                                                std::sin(2.0 * 3.141592653589793 * hz * t));
+    }
+    return samples;
+}
+
 /** A decaying tone: a usable stand-in for a one-shot. */
 inline std::vector<float> decayingTone(int frames, double cyclesPerFrame, float peak = 0.8f)
 {
