@@ -9,26 +9,12 @@ namespace SoundTypeTags
 {
 juce::String shortName(SoundType type)
 {
-    switch (type)
-    {
-    case SoundType::kick:
-        return "kick";
-    case SoundType::snare:
-        return "snare";
-    case SoundType::clap:
-        return "clap";
-    case SoundType::hat:
-        return "hat";
-    case SoundType::cymbal:
+    // The type's own name, but for the two too long for a tag.
+    if (type == SoundType::cymbal)
         return "cym";
-    case SoundType::tom:
-        return "tom";
-    case SoundType::percussion:
+    if (type == SoundType::percussion)
         return "perc";
-    case SoundType::other:
-        return "other";
-    }
-    return {};
+    return SoundTypes::name(type);
 }
 
 juce::String pluralName(SoundType type)
