@@ -14,7 +14,8 @@
 // OPTIONS choose the classifier: --classifier forest|boost|blend (blend: the two's
 // probabilities averaged, the default), --source-power P (0.5), the forest's --trees, --depth,
 // --leaf, --split, the boosted trees' --rounds, --boost-depth, --shrink, --lambda, --hessian,
-// --rows, --columns, --bins, --descriptors N (only the first N) and --seed N.
+// --rows, --columns, --bins, --descriptors N (only the first N) and --seed N. evaluate's
+// --training-sources K trains each classifier on K of the other sources, drawn at random.
 //   pellinax-sound-types measure FILE...     (every measurement, as the library tool gives it)
 #include "BoostTrainer.h"
 #include "ForestTrainer.h"
@@ -31,9 +32,11 @@
 #include "analysis/SoundTypeBlend.h"
 #include "sample_library/SampleFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <random>
 #include <set>
 #include <string_view>
 
@@ -354,6 +357,7 @@ juce::String classifierKind = "blend";
 BoostTrainer::Options boostOptions{};
 double sourcePower = 0.5;  // each source weighs as its sounds' weight to the power 1 - this
 double forestWeight = 0.7; // the forest's share of the blend's probabilities (model 6 on)
+int trainingSources = 0;   // how many of the other sources each evaluation trains on (0: all)
 
 struct Classifier
 {
@@ -385,6 +389,25 @@ Classifier trainClassifier(const std::vector<LabelledSet::Sound>& sounds)
     return classifier;
 }
 
+/** The sources a classifier that types the one left out is trained on: all the others, or
+    trainingSources of them drawn at random (the draw follows --seed), to see how the figure
+    grows with the number of sources trained on. */
+std::set<juce::String> trainingSourcesFor(const juce::String& leftOut,
+                                          const std::vector<juce::String>& sources, size_t index)
+{
+    std::vector<juce::String> others;
+    for (const auto& source : sources)
+        if (source != leftOut)
+            others.push_back(source);
+    if (trainingSources > 0 && static_cast<size_t>(trainingSources) < others.size())
+    {
+        std::mt19937_64 random(trainingOptions.seed * 7919u + index);
+        std::shuffle(others.begin(), others.end(), random);
+        others.resize(static_cast<size_t>(trainingSources));
+    }
+    return {others.begin(), others.end()};
+}
+
 /** Leave one source out: for each source, a classifier trained on all the others types it.
     Boosted trees are also measured after every 50 rounds, to choose where to stop. */
 int evaluate(const juce::StringArray& args)
@@ -399,6 +422,9 @@ int evaluate(const juce::StringArray& args)
     std::map<juce::String, std::vector<size_t>> bySource;
     for (size_t i = 0; i < sounds.size(); ++i)
         bySource[sounds[i].source].push_back(i);
+    std::vector<juce::String> sourceNames;
+    for (const auto& entry : bySource)
+        sourceNames.push_back(entry.first);
 
     std::vector<int> checkpoints;
     if (classifierKind != "forest")
@@ -411,11 +437,13 @@ int evaluate(const juce::StringArray& args)
 
     std::map<juce::String, Tally> sourceTallies;
     std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
+    size_t sourceIndex = 0;
     for (const auto& [source, members] : bySource)
     {
+        const auto trainedOn = trainingSourcesFor(source, sourceNames, sourceIndex++);
         std::vector<LabelledSet::Sound> training;
         for (const auto& sound : sounds)
-            if (sound.source != source)
+            if (trainedOn.count(sound.source) > 0)
                 training.push_back(sound);
         const auto classifier = trainClassifier(training);
         for (const size_t i : members)
@@ -534,7 +562,8 @@ int main(int argc, char** argv)
                                       std::pair{"--descriptors", &trainingOptions.descriptorsUsed},
                                       std::pair{"--rounds", &boostOptions.rounds},
                                       std::pair{"--boost-depth", &boostOptions.maxDepth},
-                                      std::pair{"--bins", &boostOptions.bins}})
+                                      std::pair{"--bins", &boostOptions.bins},
+                                      std::pair{"--training-sources", &trainingSources}})
         if (const int at = args.indexOf(flag); at >= 0 && command != "collect")
         {
             *value = args[at + 1].getIntValue();
