@@ -55,7 +55,10 @@ std::optional<SoundType> typeNamedIn(const std::string& name)
         return SoundType::kick;
     if ((hasWordStart(text, "tom") || hasAny(text, {"syntom"})) && !hasAny(text, {"tombourine"}))
         return SoundType::tom;
-    if (hasAny(text, {"cowbell",  "conga",   "bongo",   "clave",   "clav",       "tamb",
+    // Names that hold a percussion instrument's without being one: a keyboard, a bass.
+    const bool namesOtherThing = hasAny(text, {"clavinet", "woodsy"});
+    if (!namesOtherThing &&
+        hasAny(text, {"cowbell",  "conga",   "bongo",   "clave",   "clav",       "tamb",
                       "maraca",   "shaker",  "wood",    "cajon",   "djembe",     "tabla",
                       "triangle", "agogo",   "guiro",   "timbale", "cabasa",     "perc",
                       "snap",     "sangban", "dununba", "kenkeni", "waterglass", "castanet"}))
