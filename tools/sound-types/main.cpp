@@ -408,6 +408,61 @@ std::set<juce::String> trainingSourcesFor(const juce::String& leftOut,
     return {others.begin(), others.end()};
 }
 
+/** The figure with each group of all but identical sounds counted once: the sounds of one
+    source and type whose descriptors lie within 0.3 of each descriptor's spread of each other
+    (root mean square), as the velocity layers of one instrument or a SoundFont's sample that
+    several of its kits play. Each group counts as the share of its sounds typed right. */
+void printByGroup(const std::vector<LabelledSet::Sound>& sounds, const std::vector<int>& right)
+{
+    std::vector<size_t> measured;
+    for (size_t i = 0; i < sounds.size(); ++i)
+        if (right[i] >= 0)
+            measured.push_back(i);
+    if (measured.empty())
+        return;
+    constexpr size_t count = SoundDescriptors::count;
+    std::array<double, count> mean{}, spread{};
+    for (const size_t i : measured)
+        for (size_t d = 0; d < count; ++d)
+            mean[d] += sounds[i].descriptors[d] / static_cast<double>(measured.size());
+    for (const size_t i : measured)
+        for (size_t d = 0; d < count; ++d)
+            spread[d] += std::pow(sounds[i].descriptors[d] - mean[d], 2.0) /
+                         static_cast<double>(measured.size());
+    for (auto& s : spread)
+        s = std::sqrt(s) + 1.0e-6;
+
+    std::vector<bool> grouped(sounds.size(), false);
+    double groupsRight = 0.0;
+    int groups = 0;
+    for (const size_t i : measured)
+    {
+        if (grouped[i])
+            continue;
+        int members = 0, membersRight = 0;
+        for (const size_t j : measured)
+        {
+            if (grouped[j] || sounds[j].source != sounds[i].source ||
+                sounds[j].type != sounds[i].type)
+                continue;
+            double sum = 0.0;
+            for (size_t d = 0; d < count; ++d)
+                sum += std::pow((sounds[j].descriptors[d] - sounds[i].descriptors[d]) / spread[d],
+                                2.0);
+            if (std::sqrt(sum / count) < 0.3)
+            {
+                grouped[j] = true;
+                ++members;
+                membersRight += right[j];
+            }
+        }
+        groupsRight += static_cast<double>(membersRight) / members;
+        ++groups;
+    }
+    std::cerr << "each group of all but identical sounds counted once (" << groups
+              << " groups): " << juce::String(100.0 * groupsRight / groups, 1) << " %\n";
+}
+
 /** Leave one source out: for each source, a classifier trained on all the others types it.
     Boosted trees are also measured after every 50 rounds, to choose where to stop. */
 int evaluate(const juce::StringArray& args)
@@ -437,6 +492,7 @@ int evaluate(const juce::StringArray& args)
 
     std::map<juce::String, Tally> sourceTallies;
     std::array<std::array<int, SoundTypes::count>, SoundTypes::count> confusion{};
+    std::vector<int> right(sounds.size(), -1); // each typed sound's 1 or 0
     size_t sourceIndex = 0;
     for (const auto& [source, members] : bySource)
     {
@@ -456,6 +512,7 @@ int evaluate(const juce::StringArray& args)
             auto& tally = sourceTallies[source];
             ++tally.total;
             tally.right += guessed == actual ? 1 : 0;
+            right[i] = guessed == actual ? 1 : 0;
             for (size_t c = 0; c < checkpoints.size(); ++c)
             {
                 ++checkpointTallies[c].total;
@@ -486,6 +543,7 @@ int evaluate(const juce::StringArray& args)
     for (size_t w = 0; w < forestWeights.size() && weightTallies[w].total > 0; ++w)
         std::cerr << "forest weighing " << forestWeights[w] << ": " << weightTallies[w].percent()
                   << "\n";
+    printByGroup(sounds, right);
 
     Tally all;
     std::cout << "| left out | sounds | typed right |\n|---|---:|---:|\n";
